@@ -1,0 +1,21 @@
+#ifndef PLATFORM_COLOR_H
+#define PLATFORM_COLOR_H
+
+#include <QColor>
+
+#include <cstdint>
+
+// A colour as programs of this family write it: $00BBGGRR, red in the lowest byte.
+using TColor = std::uint32_t;
+
+constexpr QRgb toQRgb(TColor color)
+{
+    return qRgb(int(color & 0xff), int((color >> 8) & 0xff), int((color >> 16) & 0xff));
+}
+
+inline QColor toQColor(TColor color)
+{
+    return QColor::fromRgb(toQRgb(color));
+}
+
+#endif // PLATFORM_COLOR_H

@@ -1,0 +1,84 @@
+#include "semafor.h"
+
+#include "platform/guard.h"
+
+TForm1 *Form1 = nullptr;
+std::unique_ptr<TKruh> CERVENA;
+std::unique_ptr<TKruh> ORANZOVA;
+std::unique_ptr<TKruh> ZELENA;
+std::int32_t VYBER_FARBY = 1;
+
+void TKruh::KRESLI()
+{
+    TCanvas &canvas = Form1->Image1->canvas();
+    canvas.setPenColor(FARBA);
+    canvas.setBrushColor(FARBA);
+    canvas.ellipse(X - 50, Y - 50, X + 50, Y + 50);
+}
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+{
+    // The lamps drawn by FormCreate find their image through Form1, so it must be set first.
+    Form1 = this;
+    try {
+        setupUi(this);
+        // Designer keeps only the size of a top-level form; its place is set here.
+        move(390, 102);
+        Timer1 = new TTimer(this);
+        Timer1->setInterval(std::chrono::milliseconds(300));
+        connect(Button1, &QPushButton::clicked, this,
+                guarded(this, &TForm1::Button1Click, Button1));
+        connect(Button2, &QPushButton::clicked, this,
+                guarded(this, &TForm1::Button2Click, Button2));
+        connect(Timer1, &TTimer::timeout, this, guarded(this, &TForm1::Timer1Timer, Timer1));
+    } catch (...) {
+        Form1 = nullptr;
+        throw;
+    }
+    callGuarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1()
+{
+    hide();
+    // Nothing dispatches events during teardown, except a message box that FormDestroy's
+    // error could open; with the timer off, no tick can reach the freed lamps even then.
+    Timer1->setEnabled(false);
+    callGuarded([this] { FormDestroy(this); });
+    Form1 = nullptr;
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    TCanvas &canvas = Image1->canvas();
+    canvas.setBrushColor(16777215);
+    canvas.fillRect(0, 0, Image1->width(), Image1->height());
+    canvas.setBrushColor(0);
+    canvas.fillRect(133, 10, 330, 500);
+
+    const auto createLamp
+            = [](std::unique_ptr<TKruh> &lamp, std::int32_t x, std::int32_t y, TColor idle) {
+                  lamp = std::make_unique<TKruh>();
+                  lamp->X = x;
+                  lamp->Y = y;
+                  lamp->FARBA = idle;
+                  lamp->KRESLI();
+              };
+    createLamp(CERVENA, 233, 100, 136);
+    createLamp(ORANZOVA, 233, 250, 43775);
+    createLamp(ZELENA, 233, 400, 32768);
+}
+
+void TForm1::FormDestroy(QObject *)
+{
+    CERVENA.reset();
+    ORANZOVA.reset();
+    ZELENA.reset();
+}
+
+void TForm1::Button1Click(QObject *) { }
+
+void TForm1::Button2Click(QObject *) { }
+
+void TForm1::Timer1Timer(QObject *) { }

@@ -1,0 +1,52 @@
+#ifndef SEMAFOR_H
+#define SEMAFOR_H
+
+#include "platform/color.h"
+#include "platform/timer.h"
+#include "ui_semafor.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+// One lamp of the signal: a disc 100 pixels across, drawn on Form1's image.
+class TKruh
+{
+public:
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    TColor FARBA = 0;
+
+    void KRESLI();
+};
+
+class TForm1
+    : public QWidget
+    , private Ui::TForm1
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    using Ui::TForm1::Button1;
+    using Ui::TForm1::Button2;
+    using Ui::TForm1::Image1;
+    TTimer *Timer1 = nullptr;
+
+    void Button1Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+    void FormCreate(QObject *Sender);
+    void FormDestroy(QObject *Sender);
+    void Timer1Timer(QObject *Sender);
+};
+
+extern TForm1 *Form1;
+extern std::unique_ptr<TKruh> CERVENA;
+extern std::unique_ptr<TKruh> ORANZOVA;
+extern std::unique_ptr<TKruh> ZELENA;
+extern std::int32_t VYBER_FARBY;
+
+#endif // SEMAFOR_H

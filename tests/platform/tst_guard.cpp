@@ -1,0 +1,84 @@
+#include "platform/guard.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// A handler owner whose click handler fails the way it is told to.
+class Failing : public QObject
+{
+public:
+    std::function<void()> failure;
+    QObject *lastSender = nullptr;
+    int calls = 0;
+
+    void Click(QObject *Sender)
+    {
+        ++calls;
+        lastSender = Sender;
+        failure();
+    }
+};
+
+// Reads and closes the next message box once the event loop shows it.
+void answerNextMessageBox(QString *text)
+{
+    QTimer::singleShot(10, [text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return answerNextMessageBox(text);
+        *text = box->text();
+        box->accept();
+    });
+}
+
+} // namespace
+
+class TestGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errorIsShownAndTheProgramCarriesOn_data();
+    void errorIsShownAndTheProgramCarriesOn();
+};
+
+void TestGuard::errorIsShownAndTheProgramCarriesOn_data()
+{
+    QTest::addColumn<std::function<void()>>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("standard exception")
+            << std::function<void()>([] { throw std::runtime_error("Lamp ťa nesvieti"); })
+            << QString::fromUtf8("Lamp ťa nesvieti");
+    QTest::newRow("anything else")
+            << std::function<void()>([] { throw 42; }) << QStringLiteral("Unknown error");
+}
+
+void TestGuard::errorIsShownAndTheProgramCarriesOn()
+{
+    QFETCH(std::function<void()>, failure);
+    QFETCH(QString, message);
+    QPushButton button;
+    Failing handlers;
+    handlers.failure = failure;
+    QObject::connect(&button, &QPushButton::clicked, &handlers,
+                     guarded(&handlers, &Failing::Click, &button));
+
+    for (int click = 1; click <= 2; ++click) {
+        QString shown;
+        answerNextMessageBox(&shown);
+        button.click();
+        QCOMPARE(shown, message);
+        QCOMPARE(handlers.calls, click);
+        QCOMPARE(handlers.lastSender, &button);
+    }
+}
+
+QTEST_MAIN(TestGuard)
+#include "tst_guard.moc"

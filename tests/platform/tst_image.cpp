@@ -1,0 +1,97 @@
+#include "platform/image.h"
+
+#include <QPaintEvent>
+#include <QTest>
+
+namespace {
+
+// Records the regions the control is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+class TestImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void surfaceIsMadeOnFirstUseWithTheControlsSize();
+    void showsTheSurfaceOneToOneAfterBeingHiddenAndShown();
+    void drawingRepaintsOnlyTheChangedBox();
+};
+
+void TestImage::surfaceIsMadeOnFirstUseWithTheControlsSize()
+{
+    TImage image;
+    image.resize(419, 472);
+    QVERIFY(image.picture().isNull());
+
+    TCanvas &canvas = image.canvas();
+    QCOMPARE(image.picture().size(), QSize(419, 472));
+    QCOMPARE(image.picture().format(), QImage::Format_RGB32);
+    QCOMPARE(canvas.brushColor(), TColor(16777215));
+    QCOMPARE(canvas.penColor(), TColor(0));
+    // Later resizing does not replace the surface and what was drawn on it.
+    canvas.setBrushColor(0);
+    canvas.fillRect(0, 0, 1, 1);
+    image.resize(100, 100);
+    QCOMPARE(&image.canvas(), &canvas);
+    QCOMPARE(image.picture().size(), QSize(419, 472));
+    QCOMPARE(image.picture().pixel(0, 0), qRgb(0, 0, 0));
+}
+
+void TestImage::showsTheSurfaceOneToOneAfterBeingHiddenAndShown()
+{
+    QWidget window;
+    window.resize(200, 150);
+    TImage image(&window);
+    image.setGeometry(16, 14, 120, 100);
+    TCanvas &canvas = image.canvas();
+    canvas.setPenColor(255);
+    canvas.setBrushColor(65280);
+    canvas.ellipse(10, 20, 70, 90);
+    canvas.fillRect(100, 0, 120, 5);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    window.showMinimized();
+    window.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(image.grab().toImage().convertToFormat(QImage::Format_RGB32), image.picture());
+}
+
+void TestImage::drawingRepaintsOnlyTheChangedBox()
+{
+    QWidget window;
+    window.resize(300, 300);
+    TImage image(&window);
+    image.setGeometry(0, 0, 300, 300);
+    TCanvas &canvas = image.canvas();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    PaintRecorder recorder;
+    image.installEventFilter(&recorder);
+    canvas.setBrushColor(255);
+    canvas.ellipse(183, 50, 283, 150);
+    canvas.ellipse(183, 200, 283, 300);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted, QRegion(183, 50, 100, 100) + QRegion(183, 200, 100, 100));
+}
+
+QTEST_MAIN(TestImage)
+#include "tst_image.moc"
