@@ -2,11 +2,31 @@
 
 #include "platform/guard.h"
 
+#include <array>
+
 TForm1 *Form1 = nullptr;
 std::unique_ptr<TKruh> CERVENA;
 std::unique_ptr<TKruh> ORANZOVA;
 std::unique_ptr<TKruh> ZELENA;
 std::int32_t VYBER_FARBY = 1;
+
+namespace {
+
+// The colours of the three lamps in each phase: exactly one is lit, the others are idle.
+struct Phase
+{
+    TColor red;
+    TColor amber;
+    TColor green;
+};
+
+constexpr std::array<Phase, 3> phases = {{
+        {255, 43775, 32768}, // 1: red lit
+        {136, 65535, 32768}, // 2: amber lit, shown yellow
+        {136, 43775, 65280}, // 3: green lit
+}};
+
+} // namespace
 
 void TKruh::KRESLI()
 {
@@ -77,8 +97,25 @@ void TForm1::FormDestroy(QObject *)
     ZELENA.reset();
 }
 
-void TForm1::Button1Click(QObject *) { }
+void TForm1::Button1Click(QObject *)
+{
+    Timer1->setEnabled(true);
+}
 
-void TForm1::Button2Click(QObject *) { }
+void TForm1::Button2Click(QObject *)
+{
+    Timer1->setEnabled(false);
+}
 
-void TForm1::Timer1Timer(QObject *) { }
+void TForm1::Timer1Timer(QObject *)
+{
+    const Phase &phase = phases[VYBER_FARBY - 1];
+    CERVENA->FARBA = phase.red;
+    ORANZOVA->FARBA = phase.amber;
+    ZELENA->FARBA = phase.green;
+    CERVENA->KRESLI();
+    ORANZOVA->KRESLI();
+    ZELENA->KRESLI();
+    if (++VYBER_FARBY > 3)
+        VYBER_FARBY = 1;
+}

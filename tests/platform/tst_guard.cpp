@@ -1,10 +1,9 @@
 #include "platform/guard.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "messageboxes.h"
+
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -25,18 +24,6 @@ public:
         failure();
     }
 };
-
-// Reads and closes the next message box once the event loop shows it.
-void answerNextMessageBox(QString *text)
-{
-    QTimer::singleShot(10, [text] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return answerNextMessageBox(text);
-        *text = box->text();
-        box->accept();
-    });
-}
 
 } // namespace
 
@@ -70,11 +57,10 @@ void TestGuard::errorIsShownAndTheProgramCarriesOn()
     QObject::connect(&button, &QPushButton::clicked, &handlers,
                      guarded(&handlers, &Failing::Click, &button));
 
+    MessageBoxWatcher messageBoxes;
     for (int click = 1; click <= 2; ++click) {
-        QString shown;
-        answerNextMessageBox(&shown);
         button.click();
-        QCOMPARE(shown, message);
+        QCOMPARE(messageBoxes.texts, QStringList(click, message));
         QCOMPARE(handlers.calls, click);
         QCOMPARE(handlers.lastSender, &button);
     }

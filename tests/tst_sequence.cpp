@@ -1,0 +1,202 @@
+#include "messageboxes.h"
+#include "semafor.h"
+#include "signalpicture.h"
+
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+QString mismatchWithLit(const QImage &picture, int lit)
+{
+    return signalMismatch(picture, lit < 0 ? idleColours() : litColours(lit));
+}
+
+} // namespace
+
+class TestSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void eachTickLightsTheNextLamp_data();
+    void eachTickLightsTheNextLamp();
+    void stopBeforeTheFirstTickKeepsTheIdleSignal();
+    void startingAgainContinuesWithTheNextPhase_data();
+    void startingAgainContinuesWithTheNextPhase();
+    void refusedTimerIsReportedAndStopThenStartRecovers();
+    void closingWhileRunningFreesTheLampsWithNoTickAfter();
+    void minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore();
+
+private:
+    // Starts the signal and stops it from inside its n-th tick, so that no further tick can
+    // slip in however loaded the machine is.
+    void runTicks(int count);
+    const QImage &picture() const { return form->Image1->picture(); }
+
+    std::unique_ptr<TForm1> form;
+    int ticks = 0;
+    int stopAfter = 0;
+};
+
+void TestSequence::init()
+{
+    // The phase counter outlives windows by design; each case starts from the first phase.
+    VYBER_FARBY = 1;
+    form = std::make_unique<TForm1>();
+    ticks = 0;
+    stopAfter = 0;
+    connect(form->Timer1, &TTimer::timeout, this, [this] {
+        if (++ticks == stopAfter)
+            form->Button2->click();
+    });
+}
+
+void TestSequence::cleanup()
+{
+    form.reset();
+}
+
+void TestSequence::runTicks(int count)
+{
+    stopAfter = ticks + count;
+    form->Button1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ticks, stopAfter, 10000);
+    QVERIFY(!form->Timer1->isEnabled());
+}
+
+void TestSequence::eachTickLightsTheNextLamp_data()
+{
+    QTest::addColumn<int>("tickCount");
+    QTest::addColumn<int>("lit");
+    QTest::addColumn<int>("nextPhase");
+    const char *names[] = {"red", "amber", "green"};
+    for (int k = 1; k <= 7; ++k)
+        QTest::addRow("tick %d: %s", k, names[(k - 1) % 3]) << k << (k - 1) % 3 << k % 3 + 1;
+}
+
+void TestSequence::eachTickLightsTheNextLamp()
+{
+    QFETCH(int, tickCount);
+    QFETCH(int, lit);
+    QFETCH(int, nextPhase);
+    for (int k = 0; k < tickCount; ++k)
+        form->Timer1Timer(form->Timer1);
+    const QString mismatch = mismatchWithLit(picture(), lit);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(VYBER_FARBY, nextPhase);
+}
+
+void TestSequence::stopBeforeTheFirstTickKeepsTheIdleSignal()
+{
+    form->Button1->click();
+    form->Button2->click();
+    QTest::qWait(600);
+    QCOMPARE(ticks, 0);
+    QCOMPARE(VYBER_FARBY, 1);
+    const QString mismatch = mismatchWithLit(picture(), -1);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestSequence::startingAgainContinuesWithTheNextPhase_data()
+{
+    QTest::addColumn<int>("ticksBeforeStop");
+    QTest::addColumn<int>("litWhenStopped");
+    QTest::addColumn<int>("litAfterRestart");
+    QTest::newRow("stopped on red") << 1 << 0 << 1;
+    QTest::newRow("stopped on green") << 3 << 2 << 0;
+}
+
+void TestSequence::startingAgainContinuesWithTheNextPhase()
+{
+    QFETCH(int, ticksBeforeStop);
+    QFETCH(int, litWhenStopped);
+    QFETCH(int, litAfterRestart);
+    runTicks(ticksBeforeStop);
+    const QImage frozen = picture().copy();
+    QString mismatch = mismatchWithLit(frozen, litWhenStopped);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    // Stopped, the picture stays exactly as it is, across several intervals.
+    QTest::qWait(1000);
+    QCOMPARE(ticks, ticksBeforeStop);
+    QCOMPARE(picture(), frozen);
+
+    runTicks(1);
+    mismatch = mismatchWithLit(picture(), litAfterRestart);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestSequence::refusedTimerIsReportedAndStopThenStartRecovers()
+{
+    // Qt refuses timers to an object that belongs to no thread with an event loop. Only an
+    // object without a parent can leave its thread, and be pulled back later.
+    form->Timer1->setParent(nullptr);
+    form->Timer1->moveToThread(nullptr);
+    QTest::ignoreMessage(
+            QtWarningMsg,
+            "QObject::startTimer: Timers can only be used with threads started with QThread");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "QObject::killTimer: Timers cannot be stopped from another thread");
+    MessageBoxWatcher messageBoxes;
+    form->Button1->click();
+    QCOMPARE(messageBoxes.texts, QStringList{"No timers available"});
+    QVERIFY(form->Timer1->isEnabled());
+
+    // Still switched on: further starts do nothing at all, not even try again.
+    form->Button1->click();
+    QTest::qWait(400);
+    QCOMPARE(messageBoxes.texts.size(), 1);
+    QCOMPARE(ticks, 0);
+
+    form->Button2->click();
+    QVERIFY(!form->Timer1->isEnabled());
+    form->Timer1->moveToThread(QThread::currentThread());
+    form->Timer1->setParent(form.get());
+    runTicks(1);
+    QCOMPARE(messageBoxes.texts.size(), 1);
+    const QString mismatch = mismatchWithLit(picture(), 0);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestSequence::closingWhileRunningFreesTheLampsWithNoTickAfter()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QPointer<TTimer> timer = form->Timer1;
+    form->Button1->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ticks, 2, 10000);
+    form->close();
+    form.reset();
+    QVERIFY(timer.isNull());
+    QVERIFY(!CERVENA && !ORANZOVA && !ZELENA);
+    // A tick reaching the freed lamps would crash here.
+    QTest::qWait(700);
+    QCOMPARE(ticks, 2);
+}
+
+void TestSequence::minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->showMinimized();
+    runTicks(2);
+    const QImage reached = picture().copy();
+    QString mismatch = mismatchWithLit(reached, 1);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+
+    form->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    const QImage shown
+            = form->grab(form->Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, reached);
+    // The restore was painted from the stored picture: no tick, no drawing.
+    QCOMPARE(ticks, 2);
+    QCOMPARE(picture(), reached);
+}
+
+QTEST_MAIN(TestSequence)
+#include "tst_sequence.moc"
