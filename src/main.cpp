@@ -1,5 +1,6 @@
 #include "platform/display.h"
 #include "platform/icon.h"
+#include "platform/window.h"
 #include "semafor.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(loadIcoResource(QStringLiteral(":/ICO/MAINICON")));
     try {
         TForm1 window;
-        window.show();
+        showPainted(&window);
         return QApplication::exec();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "semafor: cannot build the main window: %s\n", error.what());

@@ -1,0 +1,91 @@
+#include "platform/window.h"
+
+#include <QGuiApplication>
+
+#ifdef PLATFORM_HAVE_XCB
+#include <QImage>
+#include <QPixmap>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+
+namespace {
+
+// Once Qt has painted the window itself, the background goes back to none, so that a later
+// resize does not flash tiles of the old picture before Qt repaints.
+class BackgroundReset : public QObject
+{
+public:
+    BackgroundReset(QWidget *window, xcb_connection_t *connection)
+        : QObject(window)
+        , m_connection(connection)
+        , m_window(xcb_window_t(window->winId()))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const uint32_t none = XCB_BACK_PIXMAP_NONE;
+            xcb_change_window_attributes(m_connection, m_window, XCB_CW_BACK_PIXMAP, &none);
+            xcb_flush(m_connection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window;
+};
+
+bool setBackgroundPicture(xcb_connection_t *connection, xcb_window_t window, const QImage &picture)
+{
+    xcb_get_geometry_reply_t *geometry
+            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!geometry)
+        return false;
+    const uint8_t depth = geometry->depth;
+    free(geometry);
+    // The picture's bytes are those of a 32-bit true-colour pixel; other visuals are left alone.
+    if (depth != 24 || picture.format() != QImage::Format_RGB32)
+        return false;
+
+    const xcb_pixmap_t pixmap = xcb_generate_id(connection);
+    xcb_create_pixmap(connection, depth, pixmap, window, uint16_t(picture.width()),
+                      uint16_t(picture.height()));
+    const xcb_gcontext_t context = xcb_generate_id(connection);
+    xcb_create_gc(connection, context, pixmap, 0, nullptr);
+    // One request may carry only so many bytes; send the picture in bands of rows.
+    const uint32_t maxBytes = xcb_get_maximum_request_length(connection) * 4 - 64;
+    const int rowsPerBand = std::max<int>(1, int(maxBytes / uint32_t(picture.bytesPerLine())));
+    for (int top = 0; top < picture.height(); top += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, picture.height() - top);
+        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, context,
+                      uint16_t(picture.width()), uint16_t(rows), 0, int16_t(top), 0, depth,
+                      uint32_t(picture.bytesPerLine() * rows), picture.constScanLine(top));
+    }
+    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_free_gc(connection, context);
+    xcb_free_pixmap(connection, pixmap);
+    return true;
+}
+
+} // namespace
+#endif
+
+void showPainted(QWidget *window)
+{
+#ifdef PLATFORM_HAVE_XCB
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (setBackgroundPicture(x11->connection(), xcb_window_t(window->winId()), picture))
+            new BackgroundReset(window, x11->connection());
+    }
+#endif
+    window->show();
+}

@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Runs the built program in its own Xvfb and uses it as a person would: xdotool for the
+mouse and keyboard, xprobe (libX11) to read the screen and to close the window the way a
+window manager's close button does.
+
+    e2e.py --program PATH --probe PATH CASE     run one case (see CASES)
+    e2e.py --program PATH --probe PATH pictures DIR
+                                                write DIR/screenshot.png and DIR/cycle.gif
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# Where things are inside the window's client area.
+LAMPS = [(249, 114), (249, 264), (249, 414)]  # centres of red, amber, green
+IDLE = ["880000", "ffaa00", "008000"]
+LIT = ["ff0000", "ffff00", "00ff00"]
+BUTTON1 = (440, 48, 98, 24)
+BUTTON2 = (440, 88, 96, 24)
+NAMES = ["red", "amber", "green"]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def now_ms():
+    return time.time() * 1000.0
+
+
+class Session:
+    """An Xvfb of our own, on a display number it picks itself, and the program on it."""
+
+    def __init__(self, program, probe):
+        self.program, self.probe = program, probe
+        self.xvfb = self.app = None
+        self.runtime = tempfile.mkdtemp(prefix="semafor-e2e-")
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp"], pass_fds=[write_end],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        check(number, "Xvfb did not start")
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+        self.env.update(DISPLAY=":" + number, XDG_RUNTIME_DIR=self.runtime)
+        return self
+
+    def __exit__(self, *exc):
+        for process in (self.app, self.xvfb):
+            if process and process.poll() is None:
+                process.kill()
+                process.wait()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def run(self, *args, **kwargs):
+        return subprocess.run(args, env=self.env, check=True, capture_output=True,
+                              text=True, timeout=30, **kwargs).stdout
+
+    def start(self):
+        self.app = subprocess.Popen([self.program], env=self.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        self.window = self.run(self.probe, "find", "Form1", "10000").strip()
+        self.origin = tuple(int(v) for v in self.geometry()[:2])
+        return self.window
+
+    def geometry(self):
+        return self.run(self.probe, "geometry", self.window).split()
+
+    def lamps(self):
+        return self.run(self.probe, "pixels", self.window,
+                        *[f"{x},{y}" for x, y in LAMPS]).split()
+
+    def watch(self, duration_ms):
+        """Starts reading the lamps; returns the running probe."""
+        return subprocess.Popen([self.probe, "watch", self.window, str(duration_ms)]
+                                + [f"{x},{y}" for x, y in LAMPS],
+                                env=self.env, stdout=subprocess.PIPE, text=True)
+
+    def click(self, button):
+        x, y, width, height = button
+        at = now_ms()
+        self.run("xdotool", "mousemove", str(self.origin[0] + x + width // 2),
+                 str(self.origin[1] + y + height // 2), "click", "1")
+        return at
+
+    def keys(self, *names):
+        self.run("xdotool", "windowfocus", "--sync", self.window)
+        at = now_ms()
+        self.run("xdotool", "key", *names)
+        return at
+
+    def close(self):
+        at = now_ms()
+        self.run(self.probe, "close", self.window)
+        try:
+            status = self.app.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after being closed")
+        return status, (now_ms() - at) / 1000.0
+
+
+def readings(watcher):
+    """(time, [colours]) for each change the probe saw."""
+    out, _ = watcher.communicate(timeout=60)
+    check(watcher.returncode == 0, "the probe could not read the window")
+    result = []
+    for line in out.splitlines():
+        at, *colours = line.split()
+        result.append((float(at), colours))
+    return result
+
+
+def lit_lamp(colours):
+    """Index of the one lit lamp, None for the idle signal; fails on anything else."""
+    lit = [i for i, c in enumerate(colours) if c == LIT[i]]
+    idle = [i for i, c in enumerate(colours) if c == IDLE[i]]
+    check(len(lit) + len(idle) == 3, f"lamps show {colours}")
+    check(len(lit) <= 1, f"more than one lamp lit: {colours}")
+    return lit[0] if lit else None
+
+
+def phases(seen):
+    """The lit lamp of each reading after the first change."""
+    return [lit_lamp(colours) for _, colours in seen[1:]]
+
+
+def check_order(lit, start=None):
+    check(all(l is not None for l in lit), f"a reading with no lamp lit: {lit}")
+    for previous, current in zip([start] + lit, lit):
+        if previous is not None:
+            check(current == (previous + 1) % 3,
+                  f"{NAMES[current]} came after {NAMES[previous]}")
+
+
+# --- cases -----------------------------------------------------------------------------
+
+def case_first_frame(s):
+    """The window maps at its place and size, showing the idle signal in its first frame."""
+    probe = subprocess.Popen([s.probe, "first-frame", "Form1", "10000"]
+                             + [f"{x},{y}" for x, y in LAMPS] + ["156,34", "36,34"],
+                             env=s.env, stdout=subprocess.PIPE, text=True)
+    s.start()
+    first = probe.communicate(timeout=30)[0].split()[1:]
+    check(first == IDLE + ["000000", "ffffff"], f"first readable frame: {first}")
+    check(s.geometry() == ["390", "102", "542", "525"], f"geometry {s.geometry()}")
+    return f"first frame {first}, geometry {' '.join(s.geometry())}"
+
+
+def case_captions(s):
+    """Both captions are drawn whole inside their buttons, with a margin on each side."""
+    s.start()
+    time.sleep(0.3)
+    shot = os.path.join(s.runtime, "window.ppm")
+    s.run(s.probe, "snap", s.window, shot)
+    seen = []
+    for name, (x, y, width, height) in (("Button1", BUTTON1), ("Button2", BUTTON2)):
+        # Dark pixels inside the button are the caption's ink.
+        rows = s.run("convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "-colorspace",
+                     "gray", "-threshold", "50%", "txt:-").splitlines()[1:]
+        ink = [int(r.split(",")[0]) for r in rows if "gray(0)" in r or "#000000" in r]
+        inner = [c for c in ink if 1 < c < width - 2]
+        check(inner, f"{name}: no caption found")
+        left, right = min(inner), max(inner)
+        check(left >= 3 and right <= width - 4,
+              f"{name}: caption spans columns {left}..{right} of {width}, touching the frame")
+        check(right - left > width // 2, f"{name}: caption only {right - left + 1} px wide")
+        seen.append(f"{name} ink {left}..{right} of {width}")
+    return ", ".join(seen)
+
+
+def case_cycle(s):
+    """Start runs red, amber, green, red... one lamp lit, first change a period later."""
+    s.start()
+    watcher = s.watch(3300)
+    time.sleep(0.2)
+    clicked = s.click(BUTTON1)
+    seen = readings(watcher)
+    lit = phases(seen)
+    check(len(lit) >= 7, f"only {len(lit)} changes in 3 s")
+    check(lit[0] == 0, f"the first lamp lit is {NAMES[lit[0]]}")
+    check_order(lit)
+    first = seen[1][0] - clicked
+    check(first >= 250, f"first change {first:.0f} ms after the click")
+    return f"{len(lit)} changes {' '.join(NAMES[l][0] for l in lit)}, first {first:.0f} ms after click"
+
+
+def case_frozen(s):
+    """Stop freezes the picture; start again continues with the next phase."""
+    s.start()
+    s.click(BUTTON1)
+    time.sleep(1.0)
+    s.click(BUTTON2)
+    time.sleep(0.05)
+    seen = readings(s.watch(1200))
+    check(len(seen) == 1, f"the picture changed after stop: {seen}")
+    frozen = lit_lamp(seen[0][1])
+    watcher = s.watch(1000)
+    time.sleep(0.1)
+    s.click(BUTTON1)
+    lit = phases(readings(watcher))
+    check(lit, "nothing changed after starting again")
+    check_order(lit, frozen)
+    return f"frozen on {NAMES[frozen]} for 1.2 s, then {NAMES[lit[0]]}"
+
+
+def case_double_start(s):
+    """Two start clicks within 100 ms give one tick per period, not two."""
+    s.start()
+    watcher = s.watch(2000)
+    time.sleep(0.1)
+    x, y, width, height = BUTTON1
+    clicked = now_ms()
+    s.run("xdotool", "mousemove", str(s.origin[0] + x + width // 2),
+          str(s.origin[1] + y + height // 2), "click", "--repeat", "2", "--delay", "60", "1")
+    seen = readings(watcher)
+    lit = phases(seen)
+    check_order(lit)
+    check(4 <= len(lit) <= 7, f"{len(lit)} changes in 1.9 s after two clicks")
+    first = seen[1][0] - clicked
+    check(first >= 250, f"first change {first:.0f} ms after the first click")
+    return f"{len(lit)} changes in 1.9 s, first {first:.0f} ms after the first click"
+
+
+def case_keyboard(s):
+    """Space on the focused start button starts; Tab, Space stops."""
+    s.start()
+    watcher = s.watch(1000)
+    time.sleep(0.1)
+    s.keys("space")
+    lit = phases(readings(watcher))
+    check(lit, "Space on the start button started nothing")
+    check_order(lit)
+    s.keys("Tab", "space")
+    time.sleep(0.05)
+    seen = readings(s.watch(1000))
+    check(len(seen) == 1, f"Tab, Space did not stop the signal: {seen}")
+    return f"Space: {len(lit)} changes; Tab, Space: frozen on {NAMES[lit_lamp(seen[0][1])]}"
+
+
+def case_close_running(s):
+    """Closing while the signal cycles ends the program with status 0 within a second."""
+    s.start()
+    s.click(BUTTON1)
+    time.sleep(0.7)
+    status, seconds = s.close()
+    check(status == 0, f"exit status {status}: {s.app.stderr.read()}")
+    check(seconds < 1.0, f"took {seconds:.2f} s to end")
+    return f"status {status} after {seconds * 1000:.0f} ms"
+
+
+def case_close_stopped(s):
+    """Closing the idle window ends the program with status 0 within a second."""
+    s.start()
+    time.sleep(0.3)
+    status, seconds = s.close()
+    check(status == 0, f"exit status {status}: {s.app.stderr.read()}")
+    check(seconds < 1.0, f"took {seconds:.2f} s to end")
+    return f"status {status} after {seconds * 1000:.0f} ms"
+
+
+def case_close_mid_tick(s):
+    """Fifty closes while cycling, each at another point of the period: always status 0."""
+    results = []
+    for attempt in range(50):
+        s.start()
+        s.click(BUTTON1)
+        time.sleep(0.3 + (attempt % 10) * 0.031)
+        status, _ = s.close()
+        check(status == 0, f"attempt {attempt}: exit status {status}: {s.app.stderr.read()}")
+        results.append(status)
+    return f"{len(results)} closes, all status 0"
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def pictures(s, directory):
+    """The idle window as a PNG and one red, amber, green cycle as a GIF at its real pace."""
+    os.makedirs(directory, exist_ok=True)
+    s.start()
+    time.sleep(0.3)
+    idle = os.path.join(s.runtime, "idle.ppm")
+    s.run(s.probe, "snap", s.window, idle)
+    s.run("convert", idle, "-strip", os.path.join(directory, "screenshot.png"))
+    s.click(BUTTON1)
+    frames = []
+    for lamp in range(3):
+        deadline = now_ms() + 5000
+        while lit_lamp(s.lamps()) != lamp:
+            check(now_ms() < deadline, f"{NAMES[lamp]} never lit")
+            time.sleep(0.01)
+        frame = os.path.join(s.runtime, f"{NAMES[lamp]}.ppm")
+        s.run(s.probe, "snap", s.window, frame)
+        frames.append(frame)
+    s.click(BUTTON2)
+    s.run("convert", "-delay", "30", "-loop", "0", *frames, "+dither", "-layers", "Optimize",
+          os.path.join(directory, "cycle.gif"))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("case", choices=sorted(CASES) + ["pictures"])
+    parser.add_argument("directory", nargs="?")
+    args = parser.parse_args()
+    try:
+        with Session(args.program, args.probe) as session:
+            if args.case == "pictures":
+                pictures(session, args.directory or "docs")
+                print(f"wrote {args.directory or 'docs'}/screenshot.png and cycle.gif")
+            else:
+                print(f"{args.case}: {CASES[args.case](session)}")
+    except (Failure, subprocess.SubprocessError) as error:
+        print(f"FAIL {args.case}: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
