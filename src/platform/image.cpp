@@ -27,7 +27,14 @@ void TImage::paintEvent(QPaintEvent *event)
 {
     if (m_surface.isNull())
         return;
+    // Qt's raster engine hands a copy of more than about 96 rows to its thread pool. For
+    // boxes as small as a lamp, waking two threads costs more than the copy; bands of 64 rows
+    // keep it on this thread.
+    constexpr int band = 64;
     QPainter painter(this);
     for (const QRect &rect : event->region())
-        painter.drawImage(rect.topLeft(), m_surface, rect);
+        for (int top = rect.top(); top <= rect.bottom(); top += band) {
+            const QRect part(rect.left(), top, rect.width(), qMin(band, rect.bottom() + 1 - top));
+            painter.drawImage(part.topLeft(), m_surface, part);
+        }
 }

@@ -4,7 +4,6 @@
 
 #ifdef PLATFORM_HAVE_XCB
 #include <QImage>
-#include <QPixmap>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -82,7 +81,9 @@ void showPainted(QWidget *window)
 {
 #ifdef PLATFORM_HAVE_XCB
     if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage picture(window->size() * window->devicePixelRatio(), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(window->devicePixelRatio());
+        window->render(&picture);
         if (setBackgroundPicture(x11->connection(), xcb_window_t(window->winId()), picture))
             new BackgroundReset(window, x11->connection());
     }

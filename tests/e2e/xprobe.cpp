@@ -2,7 +2,10 @@
 // end-to-end tests. Only libX11, so that it sees what the server shows, not what Qt holds.
 //
 //   xprobe find NAME TIMEOUT_MS        id of the viewable top-level window titled NAME
-//   xprobe first-frame NAME TIMEOUT_MS pixels of the first readable frame of that window
+//   xprobe first-frame NAME TIMEOUT_MS X,Y...
+//                                      pixels of the first readable frame of that window
+//   xprobe wait-frame NAME TIMEOUT_MS X,Y=RRGGBB...
+//                                      time when that window first shows those colours
 //   xprobe watch WID MS X,Y...         each change of those pixels, with its time
 //   xprobe pixels WID X,Y...           those pixels now
 //   xprobe geometry WID                x y width height of the window on the screen
@@ -192,9 +195,14 @@ int main(int argc, char **argv)
 {
     if (argc < 3)
         fail("usage: xprobe find|first-frame|watch|pixels|geometry|snap|close ...");
-    Display *display = XOpenDisplay(nullptr);
+    // Kept where a leak checker can still reach it when a failure exits early.
+    static Display *const display = XOpenDisplay(nullptr);
     if (!display)
         fail("cannot open the display");
+    struct Closer
+    {
+        ~Closer() { XCloseDisplay(display); }
+    } closer;
     XSetErrorHandler(ignoreErrors);
     const std::string command = argv[1];
 
@@ -206,6 +214,27 @@ int main(int argc, char **argv)
         const Window window = waitForWindow(display, argv[2], std::atoi(argv[3]));
         std::printf("%lu %s\n", window,
                     readPixels(display, window, parsePoints(argc - 4, argv + 4)).c_str());
+        return 0;
+    }
+    if (command == "wait-frame" && argc >= 5) {
+        std::vector<Point> points;
+        std::string wanted;
+        for (int i = 4; i < argc; ++i) {
+            Point point{};
+            char colour[7] = {};
+            if (std::sscanf(argv[i], "%d,%d=%6s", &point.x, &point.y, colour) != 3)
+                fail("wanted pixels are written X,Y=RRGGBB");
+            points.push_back(point);
+            wanted += wanted.empty() ? colour : std::string(" ") + colour;
+        }
+        const double end = nowMs() + std::atoi(argv[3]);
+        const Window window = waitForWindow(display, argv[2], std::atoi(argv[3]));
+        while (readPixels(display, window, points) != wanted) {
+            if (nowMs() > end)
+                fail("the window never showed those colours");
+            sleepMs(1);
+        }
+        std::printf("%.1f\n", nowMs());
         return 0;
     }
     const Window window = std::strtoul(argv[2], nullptr, 0);

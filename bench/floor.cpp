@@ -1,0 +1,29 @@
+// The toolkit's floor for the start-up benchmark: the same window at the same place, holding
+// only what Qt itself must show in it (the two captioned push buttons at their places and a
+// six-size window icon) and nothing of the program's own: no surface, no lamps, no timer.
+
+#include <QApplication>
+#include <QIcon>
+#include <QPushButton>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QIcon icon;
+    for (int size : {256, 128, 64, 48, 32, 16})
+        icon.addFile(QStringLiteral(":/floor/%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Form1"));
+    window.setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    window.move(390, 102);
+    window.resize(542, 525);
+    QPushButton start(QString::fromUtf8("Spusti\u0165 semafor"), &window);
+    start.setGeometry(440, 48, 98, 24);
+    QPushButton stop(QString::fromUtf8("Zastavi\u0165 semafor"), &window);
+    stop.setGeometry(440, 88, 96, 24);
+    window.show();
+    return QApplication::exec();
+}
