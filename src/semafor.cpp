@@ -12,19 +12,24 @@ std::int32_t VYBER_FARBY = 1;
 
 namespace {
 
-// The colours of the three lamps in each phase: exactly one is lit, the others are idle.
+// The colours of the three lamps in each phase: exactly one is lit, the others are idle. The
+// last column is what a screen reader says of the picture.
 struct Phase
 {
     TColor red;
     TColor amber;
     TColor green;
+    const char *description;
 };
 
 constexpr std::array<Phase, 3> phases = {{
-        {255, 43775, 32768}, // 1: red lit
-        {136, 65535, 32768}, // 2: amber lit, shown yellow
-        {136, 43775, 65280}, // 3: green lit
+        {255, 43775, 32768, "Svieti červená."}, // 1: red lit
+        {136, 65535, 32768, "Svieti oranžová."}, // 2: amber lit, shown yellow
+        {136, 43775, 65280, "Svieti zelená."}, // 3: green lit
 }};
+
+// Said of the idle signal, before any phase has been shown.
+constexpr char idleDescription[] = "Nesvieti žiadne svetlo.";
 
 } // namespace
 
@@ -52,11 +57,13 @@ TForm1::TForm1(QWidget *parent)
         connect(Button2, &QPushButton::clicked, this,
                 guarded(this, &TForm1::Button2Click, Button2));
         connect(Timer1, &TTimer::timeout, this, guarded(this, &TForm1::Timer1Timer, Timer1));
+        connect(Timer1, &TTimer::timeout, this, &TForm1::describeSignal);
     } catch (...) {
         Form1 = nullptr;
         throw;
     }
     callGuarded([this] { FormCreate(this); });
+    describeSignal();
 }
 
 TForm1::~TForm1()
@@ -95,6 +102,17 @@ void TForm1::FormDestroy(QObject *)
     CERVENA.reset();
     ORANZOVA.reset();
     ZELENA.reset();
+}
+
+void TForm1::describeSignal()
+{
+    const char *description = idleDescription;
+    if (CERVENA && ORANZOVA && ZELENA)
+        for (const Phase &phase : phases)
+            if (CERVENA->FARBA == phase.red && ORANZOVA->FARBA == phase.amber
+                && ZELENA->FARBA == phase.green)
+                description = phase.description;
+    Image1->setAccessibleDescription(QString::fromUtf8(description));
 }
 
 void TForm1::Button1Click(QObject *)

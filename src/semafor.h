@@ -41,6 +41,10 @@ public:
     void FormCreate(QObject *Sender);
     void FormDestroy(QObject *Sender);
     void Timer1Timer(QObject *Sender);
+
+private:
+    // Tells screen readers which lamp the picture shows lit; draws nothing.
+    void describeSignal();
 };
 
 extern TForm1 *Form1;

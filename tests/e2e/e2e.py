@@ -252,25 +252,27 @@ def case_keyboard(s):
     return f"Space: {len(lit)} changes; Tab, Space: frozen on {NAMES[lit_lamp(seen[0][1])]}"
 
 
+def closes_cleanly(s):
+    """Closes the window; the program must end with status 0 within a second."""
+    status, seconds = s.close()
+    check(status == 0, f"exit status {status}: {s.app.stderr.read()}")
+    check(seconds < 1.0, f"took {seconds:.2f} s to end")
+    return f"status {status} after {seconds * 1000:.0f} ms"
+
+
 def case_close_running(s):
-    """Closing while the signal cycles ends the program with status 0 within a second."""
+    """Closing while the signal cycles ends the program cleanly."""
     s.start()
     s.click(BUTTON1)
     time.sleep(0.7)
-    status, seconds = s.close()
-    check(status == 0, f"exit status {status}: {s.app.stderr.read()}")
-    check(seconds < 1.0, f"took {seconds:.2f} s to end")
-    return f"status {status} after {seconds * 1000:.0f} ms"
+    return closes_cleanly(s)
 
 
 def case_close_stopped(s):
-    """Closing the idle window ends the program with status 0 within a second."""
+    """Closing the idle window ends the program cleanly."""
     s.start()
     time.sleep(0.3)
-    status, seconds = s.close()
-    check(status == 0, f"exit status {status}: {s.app.stderr.read()}")
-    check(seconds < 1.0, f"took {seconds:.2f} s to end")
-    return f"status {status} after {seconds * 1000:.0f} ms"
+    return closes_cleanly(s)
 
 
 def case_close_mid_tick(s):

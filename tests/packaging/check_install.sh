@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop finds there.
+#   check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expected=(
+    bin/semafor
+    share/applications/semafor.desktop
+    share/metainfo/org.example.semafor.metainfo.xml
+    share/icons/hicolor/scalable/apps/semafor.svg
+)
+for size in 16 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x${size}/apps/semafor.png")
+done
+for file in "${expected[@]}"; do
+    [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+wanted=$(printf '%s\n' "${expected[@]}" | sort)
+[ "$actual" = "$wanted" ] || fail "installed files differ: $(diff <(echo "$wanted") <(echo "$actual") | tail -n +2)"
+[ -x "$prefix/bin/semafor" ] || fail "bin/semafor is not executable"
+for size in 16 32 48 64 128 256; do
+    identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/semafor.png" \
+        | grep -qx "${size}x${size}" || fail "the ${size} px icon has another size"
+done
+
+desktop=$prefix/share/applications/semafor.desktop
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+grep -qx 'Icon=semafor' "$desktop" || fail "Icon= must name the icon, without a path"
+grep -qx 'Exec=semafor' "$desktop" || fail "Exec= must run semafor"
+grep -q '^Categories=.*;' "$desktop" || fail "no Categories"
+
+metainfo=$prefix/share/metainfo/org.example.semafor.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "AppStream metadata does not validate"
+for element in '<summary>' '<description>' '<screenshot ' '<launchable type="desktop-id">semafor.desktop'; do
+    grep -q "$element" "$metainfo" || fail "AppStream metadata lacks $element"
+done
+echo "installed ${#expected[@]} files; desktop entry and AppStream metadata validate"

@@ -1,0 +1,80 @@
+#include "semafor.h"
+#include "signalpicture.h"
+
+#include <QAccessible>
+#include <QPaintEvent>
+#include <QTest>
+#include <QTimer>
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void imageSaysWhichLampIsLit_data();
+    void imageSaysWhichLampIsLit();
+};
+
+void TestAccessibility::imageSaysWhichLampIsLit_data()
+{
+    QTest::addColumn<int>("tickCount");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("idle") << 0 << QString::fromUtf8("Nesvieti žiadne svetlo.");
+    QTest::newRow("red") << 1 << QString::fromUtf8("Svieti červená.");
+    QTest::newRow("amber") << 2 << QString::fromUtf8("Svieti oranžová.");
+    QTest::newRow("green") << 3 << QString::fromUtf8("Svieti zelená.");
+    QTest::newRow("red again") << 4 << QString::fromUtf8("Svieti červená.");
+}
+
+void TestAccessibility::imageSaysWhichLampIsLit()
+{
+    QFETCH(int, tickCount);
+    QFETCH(QString, description);
+    VYBER_FARBY = 1;
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+
+    // What the image is asked to paint while the ticks and their descriptions happen.
+    QRegion painted;
+    struct PaintRecorder : QObject
+    {
+        QRegion *painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                *painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } recorder;
+    recorder.painted = &painted;
+    form.Image1->installEventFilter(&recorder);
+
+    QTimer *clock = form.Timer1->findChild<QTimer *>();
+    QVERIFY(clock);
+    form.Button1->click();
+    for (int k = 0; k < tickCount; ++k)
+        QVERIFY(QMetaObject::invokeMethod(clock, "timeout", Qt::DirectConnection));
+    form.Button2->click();
+    QCoreApplication::processEvents();
+
+    QAccessibleInterface *image = QAccessible::queryAccessibleInterface(form.Image1);
+    QVERIFY(image);
+    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Semafor"));
+    QCOMPARE(image->text(QAccessible::Description), description);
+
+    // Telling changes no pixel and asks for no repaint beyond the lamps themselves.
+    const int lit = tickCount == 0 ? -1 : (tickCount - 1) % 3;
+    const QString mismatch = signalMismatch(form.Image1->picture(),
+                                            lit < 0 ? idleColours() : litColours(lit));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QRegion lampBoxes;
+    if (tickCount > 0)
+        for (const Lamp &lamp : lamps)
+            lampBoxes += lamp.box;
+    QCOMPARE(painted, lampBoxes);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
