@@ -2,6 +2,8 @@
 
 #include "platform/guard.h"
 
+#include <QStringView>
+
 #include <array>
 
 TForm1 *Form1 = nullptr;
@@ -19,17 +21,17 @@ struct Phase
     TColor red;
     TColor amber;
     TColor green;
-    const char *description;
+    QStringView description;
 };
 
 constexpr std::array<Phase, 3> phases = {{
-        {255, 43775, 32768, "Svieti červená."}, // 1: red lit
-        {136, 65535, 32768, "Svieti oranžová."}, // 2: amber lit, shown yellow
-        {136, 43775, 65280, "Svieti zelená."}, // 3: green lit
+        {255, 43775, 32768, u"Svieti červená."}, // 1: red lit
+        {136, 65535, 32768, u"Svieti oranžová."}, // 2: amber lit, shown yellow
+        {136, 43775, 65280, u"Svieti zelená."}, // 3: green lit
 }};
 
 // Said of the idle signal, before any phase has been shown.
-constexpr char idleDescription[] = "Nesvieti žiadne svetlo.";
+constexpr QStringView idleDescription = u"Nesvieti žiadne svetlo.";
 
 } // namespace
 
@@ -106,13 +108,14 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::describeSignal()
 {
-    const char *description = idleDescription;
+    QStringView description = idleDescription;
     if (CERVENA && ORANZOVA && ZELENA)
         for (const Phase &phase : phases)
             if (CERVENA->FARBA == phase.red && ORANZOVA->FARBA == phase.amber
                 && ZELENA->FARBA == phase.green)
                 description = phase.description;
-    Image1->setAccessibleDescription(QString::fromUtf8(description));
+    // The texts are static; handing them over uncopied keeps the tick free of allocations.
+    Image1->setAccessibleDescription(QString::fromRawData(description.data(), description.size()));
 }
 
 void TForm1::Button1Click(QObject *)
