@@ -42,18 +42,22 @@ private:
     xcb_window_t m_window;
 };
 
-bool setBackgroundPicture(xcb_connection_t *connection, xcb_window_t window, const QImage &picture)
-{
-    xcb_get_geometry_reply_t *geometry
-            = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry)
-        return false;
-    const uint8_t depth = geometry->depth;
-    free(geometry);
-    // The picture's bytes are those of a 32-bit true-colour pixel; other visuals are left alone.
-    if (depth != 24 || picture.format() != QImage::Format_RGB32)
-        return false;
+// The picture's bytes are those of a 24-bit true-colour pixel stored in 32 bits, the depth of
+// an opaque Qt window on every usual X server. Read from the connection's setup, which needs no
+// round trip to the server; where any screen differs, the window is left to Qt alone.
+constexpr uint8_t depth = 24;
 
+bool screensHaveDepth24(xcb_connection_t *connection)
+{
+    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
+         xcb_screen_next(&screen))
+        if (screen.data->root_depth != depth)
+            return false;
+    return true;
+}
+
+void setBackgroundPicture(xcb_connection_t *connection, xcb_window_t window, const QImage &picture)
+{
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
     xcb_create_pixmap(connection, depth, pixmap, window, uint16_t(picture.width()),
                       uint16_t(picture.height()));
@@ -71,7 +75,6 @@ bool setBackgroundPicture(xcb_connection_t *connection, xcb_window_t window, con
     xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_free_gc(connection, context);
     xcb_free_pixmap(connection, pixmap);
-    return true;
 }
 
 } // namespace
@@ -80,12 +83,14 @@ bool setBackgroundPicture(xcb_connection_t *connection, xcb_window_t window, con
 void showPainted(QWidget *window)
 {
 #ifdef PLATFORM_HAVE_XCB
-    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && screensHaveDepth24(x11->connection())
+        && !window->testAttribute(Qt::WA_TranslucentBackground)) {
         QImage picture(window->size() * window->devicePixelRatio(), QImage::Format_RGB32);
         picture.setDevicePixelRatio(window->devicePixelRatio());
         window->render(&picture);
-        if (setBackgroundPicture(x11->connection(), xcb_window_t(window->winId()), picture))
-            new BackgroundReset(window, x11->connection());
+        setBackgroundPicture(x11->connection(), xcb_window_t(window->winId()), picture);
+        new BackgroundReset(window, x11->connection());
     }
 #endif
     window->show();
