@@ -3,11 +3,11 @@
 //
 //     bench_tick [ticks]      (100 by default)
 
+#include "paintrecorder.h"
 #include "semafor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPaintEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -26,26 +26,6 @@ double percentile(std::vector<double> values, double fraction)
     const auto index = size_t(std::ceil(fraction * double(values.size()))) - 1;
     return values[std::min(index, values.size() - 1)];
 }
-
-// What the image control is asked to paint, in pixels, event by event.
-class PaintedArea : public QObject
-{
-public:
-    qint64 pixels = 0;
-    QRegion everything;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            const QRegion region = static_cast<QPaintEvent *>(event)->region();
-            for (const QRect &rect : region)
-                pixels += qint64(rect.width()) * rect.height();
-            everything += region;
-        }
-        return false;
-    }
-};
 
 // Milliseconds from the start click to the end of each tick's handler.
 std::vector<double> tickTimes(TForm1 &form, int count)
@@ -89,11 +69,11 @@ int main(int argc, char *argv[])
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
 
-    PaintedArea painted;
-    form.Image1->installEventFilter(&painted);
+    PaintRecorder recorder;
+    form.Image1->installEventFilter(&recorder);
     const std::vector<double> times = tickTimes(form, count);
     QApplication::processEvents();
-    form.Image1->removeEventFilter(&painted);
+    form.Image1->removeEventFilter(&recorder);
     const QRegion lampBoxes = QRegion(183, 50, 100, 100) + QRegion(183, 200, 100, 100)
             + QRegion(183, 350, 100, 100);
     std::vector<double> periods;
@@ -123,9 +103,9 @@ int main(int argc, char *argv[])
     std::printf("| ticks more than 2 ms off        | %7lld    |\n",
                 static_cast<long long>(lateTicks));
     std::printf("| repainted per tick              | %7.0f px |\n",
-                double(painted.pixels) / double(count));
+                double(recorder.pixels) / double(count));
     std::printf("| repainted only the lamp boxes   | %10s |\n",
-                painted.everything == lampBoxes ? "yes" : "no");
+                recorder.painted == lampBoxes ? "yes" : "no");
     std::printf("| Timer1Timer, median             | %7.1f us |\n", percentile(costs, 0.5));
     std::printf("| Timer1Timer, p99                | %7.1f us |\n", percentile(costs, 0.99));
     return 0;

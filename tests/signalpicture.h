@@ -49,6 +49,12 @@ inline std::array<QRgb, 3> litColours(int lit)
     return colours;
 }
 
+// The colours of the idle signal for `lit` < 0, else those with lamp `lit` lit.
+inline std::array<QRgb, 3> signalColours(int lit)
+{
+    return lit < 0 ? idleColours() : litColours(lit);
+}
+
 // Checks every pixel: white background, black housing, and each lamp a solid disc of its
 // colour that fills its box edge to edge, symmetric, over nothing but the housing. Returns
 // what is wrong, or an empty string.

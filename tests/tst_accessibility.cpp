@@ -1,8 +1,8 @@
+#include "paintrecorder.h"
 #include "semafor.h"
 #include "signalpicture.h"
 
 #include <QAccessible>
-#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -37,18 +37,7 @@ void TestAccessibility::imageSaysWhichLampIsLit()
     QCoreApplication::processEvents();
 
     // What the image is asked to paint while the ticks and their descriptions happen.
-    QRegion painted;
-    struct PaintRecorder : QObject
-    {
-        QRegion *painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                *painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } recorder;
-    recorder.painted = &painted;
+    PaintRecorder recorder;
     form.Image1->installEventFilter(&recorder);
 
     QTimer *clock = form.Timer1->findChild<QTimer *>();
@@ -66,14 +55,13 @@ void TestAccessibility::imageSaysWhichLampIsLit()
 
     // Telling changes no pixel and asks for no repaint beyond the lamps themselves.
     const int lit = tickCount == 0 ? -1 : (tickCount - 1) % 3;
-    const QString mismatch = signalMismatch(form.Image1->picture(),
-                                            lit < 0 ? idleColours() : litColours(lit));
+    const QString mismatch = signalMismatch(form.Image1->picture(), signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QRegion lampBoxes;
     if (tickCount > 0)
         for (const Lamp &lamp : lamps)
             lampBoxes += lamp.box;
-    QCOMPARE(painted, lampBoxes);
+    QCOMPARE(recorder.painted, lampBoxes);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -81,8 +81,7 @@ void TestEndurance::randomClicksAndTicksKeepTheInvariants()
         QVERIFY2(lit < 0 || VYBER_FARBY == (lit + 1) % 3 + 1, qPrintable(where));
     }
     form.Button2->click();
-    const QString mismatch
-            = signalMismatch(form.Image1->picture(), lit < 0 ? idleColours() : litColours(lit));
+    const QString mismatch = signalMismatch(form.Image1->picture(), signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

@@ -5,15 +5,6 @@
 #include <QPointer>
 #include <QTest>
 
-namespace {
-
-QString mismatchWithLit(const QImage &picture, int lit)
-{
-    return signalMismatch(picture, lit < 0 ? idleColours() : litColours(lit));
-}
-
-} // namespace
-
 class TestSequence : public QObject
 {
     Q_OBJECT
@@ -85,7 +76,7 @@ void TestSequence::eachTickLightsTheNextLamp()
     QFETCH(int, nextPhase);
     for (int k = 0; k < tickCount; ++k)
         form->Timer1Timer(form->Timer1);
-    const QString mismatch = mismatchWithLit(picture(), lit);
+    const QString mismatch = signalMismatch(picture(), signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(VYBER_FARBY, nextPhase);
 }
@@ -97,7 +88,7 @@ void TestSequence::stopBeforeTheFirstTickKeepsTheIdleSignal()
     QTest::qWait(600);
     QCOMPARE(ticks, 0);
     QCOMPARE(VYBER_FARBY, 1);
-    const QString mismatch = mismatchWithLit(picture(), -1);
+    const QString mismatch = signalMismatch(picture(), idleColours());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -117,7 +108,7 @@ void TestSequence::startingAgainContinuesWithTheNextPhase()
     QFETCH(int, litAfterRestart);
     runTicks(ticksBeforeStop);
     const QImage frozen = picture().copy();
-    QString mismatch = mismatchWithLit(frozen, litWhenStopped);
+    QString mismatch = signalMismatch(frozen, signalColours(litWhenStopped));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     // Stopped, the picture stays exactly as it is, across several intervals.
@@ -126,7 +117,7 @@ void TestSequence::startingAgainContinuesWithTheNextPhase()
     QCOMPARE(picture(), frozen);
 
     runTicks(1);
-    mismatch = mismatchWithLit(picture(), litAfterRestart);
+    mismatch = signalMismatch(picture(), signalColours(litAfterRestart));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -158,7 +149,7 @@ void TestSequence::refusedTimerIsReportedAndStopThenStartRecovers()
     form->Timer1->setParent(form.get());
     runTicks(1);
     QCOMPARE(messageBoxes.texts.size(), 1);
-    const QString mismatch = mismatchWithLit(picture(), 0);
+    const QString mismatch = signalMismatch(picture(), litColours(0));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -185,7 +176,7 @@ void TestSequence::minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore()
     form->showMinimized();
     runTicks(2);
     const QImage reached = picture().copy();
-    QString mismatch = mismatchWithLit(reached, 1);
+    QString mismatch = signalMismatch(reached, litColours(1));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     form->showNormal();

@@ -30,8 +30,6 @@ public:
     void ellipse(int left, int top, int right, int bottom);
 
 private:
-    QRect visiblePart(const QRect &box) const;
-
     QImage &m_surface;
     ChangeNotifier m_changed;
     TColor m_penColor = 0;

@@ -1,8 +1,7 @@
 #include "platform/window.h"
 
-#include <QGuiApplication>
-
 #ifdef PLATFORM_HAVE_XCB
+#include <QGuiApplication>
 #include <QImage>
 #include <QtGui/qguiapplication_platform.h>
 

@@ -17,6 +17,7 @@ import time
 
 # Where things are inside the window's client area.
 LAMPS = [(249, 114), (249, 264), (249, 414)]  # centres of red, amber, green
+LAMP_POINTS = [f"{x},{y}" for x, y in LAMPS]  # as the probe takes them
 IDLE = ["880000", "ffaa00", "008000"]
 LIT = ["ff0000", "ffff00", "00ff00"]
 BUTTON1 = (440, 48, 98, 24)
@@ -82,20 +83,21 @@ class Session:
         return self.run(self.probe, "geometry", self.window).split()
 
     def lamps(self):
-        return self.run(self.probe, "pixels", self.window,
-                        *[f"{x},{y}" for x, y in LAMPS]).split()
+        return self.run(self.probe, "pixels", self.window, *LAMP_POINTS).split()
 
     def watch(self, duration_ms):
         """Starts reading the lamps; returns the running probe."""
         return subprocess.Popen([self.probe, "watch", self.window, str(duration_ms)]
-                                + [f"{x},{y}" for x, y in LAMPS],
+                                + LAMP_POINTS,
                                 env=self.env, stdout=subprocess.PIPE, text=True)
 
-    def click(self, button):
+    def click(self, button, times=1):
+        """Clicks the button's centre, `times` times 60 ms apart; returns when it began."""
         x, y, width, height = button
         at = now_ms()
         self.run("xdotool", "mousemove", str(self.origin[0] + x + width // 2),
-                 str(self.origin[1] + y + height // 2), "click", "1")
+                 str(self.origin[1] + y + height // 2),
+                 "click", "--repeat", str(times), "--delay", "60", "1")
         return at
 
     def keys(self, *names):
@@ -152,7 +154,7 @@ def check_order(lit, start=None):
 def case_first_frame(s):
     """The window maps at its place and size, showing the idle signal in its first frame."""
     probe = subprocess.Popen([s.probe, "first-frame", "Form1", "10000"]
-                             + [f"{x},{y}" for x, y in LAMPS] + ["156,34", "36,34"],
+                             + LAMP_POINTS + ["156,34", "36,34"],
                              env=s.env, stdout=subprocess.PIPE, text=True)
     s.start()
     first = probe.communicate(timeout=30)[0].split()[1:]
@@ -223,10 +225,7 @@ def case_double_start(s):
     s.start()
     watcher = s.watch(2000)
     time.sleep(0.1)
-    x, y, width, height = BUTTON1
-    clicked = now_ms()
-    s.run("xdotool", "mousemove", str(s.origin[0] + x + width // 2),
-          str(s.origin[1] + y + height // 2), "click", "--repeat", "2", "--delay", "60", "1")
+    clicked = s.click(BUTTON1, times=2)
     seen = readings(watcher)
     lit = phases(seen)
     check_order(lit)

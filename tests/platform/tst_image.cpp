@@ -1,26 +1,8 @@
 #include "platform/image.h"
 
-#include <QPaintEvent>
+#include "paintrecorder.h"
+
 #include <QTest>
-
-namespace {
-
-// Records the regions the control is asked to paint.
-class PaintRecorder : public QObject
-{
-public:
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
-} // namespace
 
 class TestImage : public QObject
 {
