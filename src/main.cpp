@@ -1,5 +1,6 @@
-#include "platform/display.h"
+#include "platform/commandline.h"
 #include "platform/icon.h"
+#include "platform/startup.h"
 #include "platform/window.h"
 #include "semafor.h"
 
@@ -8,16 +9,29 @@
 
 int main(int argc, char *argv[])
 {
-    const auto application = openApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("semafor"));
-    QApplication::setDesktopFileName(QStringLiteral("semafor"));
-    QApplication::setWindowIcon(loadIcoResource(QStringLiteral(":/ICO/MAINICON")));
-    try {
-        TForm1 window;
-        showPainted(&window);
-        return QApplication::exec();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "semafor: cannot build the main window: %s\n", error.what());
-        return 1;
+    QApplication::setApplicationVersion(QStringLiteral(SEMAFOR_VERSION));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto status = answerCommandLine(
+                arguments, QStringLiteral("Shows a road traffic signal and runs its cycle.")))
+        return *status;
+
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<TForm1> window;
+    {
+        StartupGuard startup;
+        application = startup.openApplication(argc, argv);
+        QApplication::setDesktopFileName(QStringLiteral("semafor"));
+        QApplication::setWindowIcon(loadIcoResource(QStringLiteral(":/ICO/MAINICON")));
+        try {
+            window = std::make_unique<TForm1>();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "semafor: cannot build the main window: %s\n", error.what());
+            return 1;
+        }
+        showPainted(window.get());
     }
+    return QApplication::exec();
 }

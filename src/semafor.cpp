@@ -1,6 +1,7 @@
 #include "semafor.h"
 
 #include "platform/guard.h"
+#include "ui_semafor.h"
 
 #include <QStringView>
 
@@ -49,9 +50,16 @@ TForm1::TForm1(QWidget *parent)
     // The lamps drawn by FormCreate find their image through Form1, so it must be set first.
     Form1 = this;
     try {
-        setupUi(this);
+        Ui::TForm1 layout;
+        layout.setupUi(this);
+        Button1 = layout.Button1;
+        Button2 = layout.Button2;
+        Image1 = layout.Image1;
         // Designer keeps only the size of a top-level form; its place is set here.
         move(390, 102);
+        // The window takes the keyboard focus however it gets the keyboard: activated by a
+        // window manager, or only pointed at on an X server without one.
+        Button1->setFocus();
         Timer1 = new TTimer(this);
         Timer1->setInterval(std::chrono::milliseconds(300));
         connect(Button1, &QPushButton::clicked, this,

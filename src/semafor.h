@@ -2,9 +2,10 @@
 #define SEMAFOR_H
 
 #include "platform/color.h"
+#include "platform/image.h"
 #include "platform/timer.h"
-#include "ui_semafor.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdint>
@@ -21,9 +22,7 @@ public:
     void KRESLI();
 };
 
-class TForm1
-    : public QWidget
-    , private Ui::TForm1
+class TForm1 : public QWidget
 {
     Q_OBJECT
 
@@ -31,9 +30,9 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    using Ui::TForm1::Button1;
-    using Ui::TForm1::Button2;
-    using Ui::TForm1::Image1;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    TImage *Image1 = nullptr;
     TTimer *Timer1 = nullptr;
 
     void Button1Click(QObject *Sender);

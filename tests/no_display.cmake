@@ -1,7 +1,8 @@
-# Runs the program where no windowing system can be reached: one clear line, status 1,
-# and no abort with a core dump.
+# Runs the program where no windowing system can be reached: Qt's explanation, then one line
+# of ours naming the cause, status 1, and no abort with a core dump.
 execute_process(
-    COMMAND env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ${PROGRAM}
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+        --unset=QT_QPA_PLATFORM ${PROGRAM}
     RESULT_VARIABLE status
     OUTPUT_VARIABLE output
     ERROR_VARIABLE errors
@@ -9,6 +10,6 @@ execute_process(
 if(NOT status STREQUAL "1")
     message(FATAL_ERROR "exit status ${status}, expected 1; stderr: ${errors}")
 endif()
-if(NOT errors MATCHES "^semafor: cannot open a window: no display is reachable[^\n]*\n$")
-    message(FATAL_ERROR "expected one line about the missing display, got: '${errors}'")
+if(NOT errors MATCHES "could not connect to display[^\n]*\n(.*\n)?semafor: cannot open a window: no display is set [^\n]*\n$")
+    message(FATAL_ERROR "expected Qt's explanation and one line about the missing display, got: '${errors}'")
 endif()

@@ -1,6 +1,6 @@
 #include "platform/window.h"
 
-#ifdef PLATFORM_HAVE_XCB
+#if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
 #include <QGuiApplication>
 #include <QImage>
 #include <QtGui/qguiapplication_platform.h>
@@ -81,9 +81,10 @@ void setBackgroundPicture(xcb_connection_t *connection, xcb_window_t window, con
 
 void showPainted(QWidget *window)
 {
-#ifdef PLATFORM_HAVE_XCB
+#if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
+    // Other platforms may answer for X11 too, without a connection of their own (offscreen).
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && screensHaveDepth24(x11->connection())
+    if (x11 && x11->connection() && screensHaveDepth24(x11->connection())
         && !window->testAttribute(Qt::WA_TranslucentBackground)) {
         QImage picture(window->size() * window->devicePixelRatio(), QImage::Format_RGB32);
         picture.setDevicePixelRatio(window->devicePixelRatio());

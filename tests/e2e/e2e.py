@@ -76,6 +76,9 @@ class Session:
         self.app = subprocess.Popen([self.program], env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.window = self.run(self.probe, "find", "Form1", "10000").strip()
+        # Viewable is not yet painted: wait for the idle signal itself.
+        self.run(self.probe, "wait-frame", "Form1", "10000",
+                 *(f"{point}={colour}" for point, colour in zip(LAMP_POINTS, IDLE)))
         self.origin = tuple(int(v) for v in self.geometry()[:2])
         return self.window
 
@@ -249,6 +252,21 @@ def case_keyboard(s):
     seen = readings(s.watch(1000))
     check(len(seen) == 1, f"Tab, Space did not stop the signal: {seen}")
     return f"Space: {len(lit)} changes; Tab, Space: frozen on {NAMES[lit_lamp(seen[0][1])]}"
+
+
+def case_keyboard_unfocused(s):
+    """With no window manager to activate the window, Space still reaches the start button:
+    X sends the keys to the window under the pointer, and the button already has the focus."""
+    s.start()
+    x, y = s.origin
+    s.run("xdotool", "mousemove", str(x + 200), str(y + 200))
+    watcher = s.watch(1000)
+    time.sleep(0.1)
+    s.run("xdotool", "key", "space")
+    lit = phases(readings(watcher))
+    check(lit, "Space did not reach the start button")
+    check_order(lit)
+    return f"Space with the pointer over the window: {len(lit)} changes"
 
 
 def closes_cleanly(s):

@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack, checks its fields and files, and, where it may, installs it
-# and starts the installed program in an Xvfb of its own.
-#   check_deb.sh BUILD_DIR PROBE
+# Builds the .deb with CPack, checks its fields and files, installs it with dpkg into a
+# throwaway root, starts the program installed there in an Xvfb of its own, and removes it
+# again. Nothing is installed on this machine.
+#   check_deb.sh BUILD_DIR CONFIG PROBE
 set -euo pipefail
 build=$(cd "$1" && pwd)
-probe=$2
+config=$2
+probe=$3
 work=$(mktemp -d)
-installed_here=
 cleanup() {
-    [ -n "$installed_here" ] && dpkg -r semafor >/dev/null 2>&1
     [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-(cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB >/dev/null) || fail "cpack failed"
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -C "$config" -G DEB >/dev/null) || fail "cpack failed"
 deb=$(ls "$work"/semafor_*.deb)
 
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -28,30 +28,40 @@ field Maintainer | grep -q '<.*@.*>' || fail "Maintainer has no address"
 field Depends | grep -q 'libqt6widgets6 (>=' || fail "Depends lacks Qt Widgets: $(field Depends)"
 field Depends | grep -q 'libc6 (>=' || fail "Depends lacks libc6: $(field Depends)"
 
-dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$deb" "$work/unpacked"
 for file in usr/bin/semafor usr/share/applications/semafor.desktop \
             usr/share/metainfo/org.example.semafor.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/semafor.png \
-            usr/share/icons/hicolor/scalable/apps/semafor.svg; do
-    [ -f "$work/root/$file" ] || fail "$file is not in the package"
+            usr/share/icons/hicolor/scalable/apps/semafor.svg \
+            usr/share/man/man1/semafor.1; do
+    [ -f "$work/unpacked/$file" ] || fail "$file is not in the package"
 done
 summary="$(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c '^-') files; Depends: $(field Depends)"
 
-# Installing changes the machine, so only as root and only where no semafor is installed.
-if [ "$(id -u)" -ne 0 ] || dpkg -s semafor >/dev/null 2>&1; then
-    echo "$summary; not installed here"
-    exit 0
-fi
-dpkg -i "$deb" >/dev/null || fail "dpkg -i failed"
-installed_here=1
-[ -x /usr/bin/semafor ] || fail "/usr/bin/semafor is missing after dpkg -i"
+# dpkg in a root of its own: an empty database, so the Depends are only checked against
+# this machine below.
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+as_user=()
+[ "$(id -u)" -eq 0 ] || as_user=(--force-not-root)
+dpkg_root() { dpkg --root="$root" --log=/dev/null "${as_user[@]}" "$@"; }
+dpkg_root --force-depends -i "$deb" >/dev/null 2>&1 || fail "dpkg -i into a throwaway root failed"
+dpkg_root -L semafor | grep -qx /usr/bin/semafor || fail "dpkg does not list /usr/bin/semafor"
+for dependency in $(field Depends | sed 's/([^)]*)//g; s/[,|]/ /g'); do
+    dpkg-query -W "$dependency" >/dev/null 2>&1 || fail "Depends names $dependency, unknown here"
+done
+
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
-DISPLAY=:$display XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM= /usr/bin/semafor >/dev/null 2>&1 &
+DISPLAY=:$display XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM= "$root/usr/bin/semafor" >/dev/null 2>&1 &
 app=$!
 window=$(DISPLAY=:$display "$probe" find Form1 20000) || fail "the installed program showed no window"
 DISPLAY=:$display "$probe" close "$window"
 wait "$app" || fail "the installed program ended with status $?"
-echo "$summary; installed with dpkg -i, started and closed"
+
+dpkg_root -r semafor >/dev/null 2>&1 || fail "dpkg -r failed"
+[ -z "$(find "$root/usr" -type f 2>/dev/null)" ] || fail "dpkg -r left files behind"
+echo "$summary; installed into a throwaway root, started, closed and removed"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop finds there.
-#   check_install.sh BUILD_DIR
+#   check_install.sh BUILD_DIR CONFIG
 set -euo pipefail
 build=$1
+config=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --config "$config" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expected=(
@@ -13,6 +14,7 @@ expected=(
     share/applications/semafor.desktop
     share/metainfo/org.example.semafor.metainfo.xml
     share/icons/hicolor/scalable/apps/semafor.svg
+    share/man/man1/semafor.1
 )
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/semafor.png")
@@ -34,6 +36,9 @@ desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Icon=semafor' "$desktop" || fail "Icon= must name the icon, without a path"
 grep -qx 'Exec=semafor' "$desktop" || fail "Exec= must run semafor"
 grep -q '^Categories=.*;' "$desktop" || fail "no Categories"
+
+man -l "$prefix/share/man/man1/semafor.1" 2>/dev/null | grep -q -- '--version' \
+    || [ ! -x "$(command -v man)" ] || fail "the manual page does not read as one"
 
 metainfo=$prefix/share/metainfo/org.example.semafor.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "AppStream metadata does not validate"

@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Starts the built program where no window can be opened, or on a platform without a screen
+of its own, and checks what a user in a terminal gets: for a fatal cause, Qt's explanation,
+then one line naming the cause, and status 1; never a crash or an abort with a core dump.
+
+    startup.py --program PATH CASE
+"""
+import argparse
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+
+from e2e import Failure, check
+
+COOKIE = "0123456789abcdef0123456789abcdef"
+WRONG_COOKIE = "fedcba9876543210fedcba9876543210"
+
+
+def clean_env(**changes):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+    env.update(changes)
+    return env
+
+
+def fails_with(program, env, explanation, cause, args=()):
+    """Runs the program to its end: status 1, Qt's explanation, then our one line."""
+    run = subprocess.run([program, *args], env=env, capture_output=True, text=True, timeout=30)
+    check(run.returncode == 1, f"exit status {run.returncode}; stderr: {run.stderr}")
+    lines = run.stderr.splitlines()
+    ours = [line for line in lines if line.startswith("semafor:")]
+    check(len(ours) == 1 and lines[-1] == ours[0], f"not one closing line of ours: {lines}")
+    check(re.fullmatch("semafor: cannot open a window: " + cause, ours[0]),
+          f"the cause reads: {ours[0]}")
+    check(any(explanation in line for line in lines[:-1]),
+          f"Qt's explanation '{explanation}' is missing: {lines}")
+    return ours[0]
+
+
+def keeps_running(program, env, args=()):
+    """Runs the program for a while on a platform that needs no display; it must not end."""
+    app = subprocess.Popen([program, *args], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True)
+    try:
+        app.wait(timeout=3)
+    except subprocess.TimeoutExpired:
+        app.send_signal(signal.SIGTERM)
+        app.wait(timeout=10)
+        return "window shown, still running after 3 s"
+    raise Failure(f"ended with status {app.returncode}: {app.stderr.read()}")
+
+
+def free_display():
+    """A display number on which no X server listens."""
+    number = 99
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    return f":{number}"
+
+
+def case_offscreen(program):
+    return keeps_running(program, clean_env(QT_QPA_PLATFORM="offscreen"))
+
+
+def case_minimal(program):
+    return keeps_running(program, clean_env(), args=["-platform", "minimal"])
+
+
+def case_bogus_plugin(program):
+    return fails_with(program, clean_env(QT_QPA_PLATFORM="bogus"),
+                      'Could not find the Qt platform plugin "bogus"',
+                      r'there is no Qt platform plugin named "bogus" \(available: .*xcb.*\)')
+
+
+def case_missing_display(program):
+    display = free_display()
+    return fails_with(program, clean_env(DISPLAY=display),
+                      f"could not connect to display {display}",
+                      f"no display is reachable at {display} .*")
+
+
+def case_wrong_cookie(program):
+    """An X server that is there, but demands a cookie the program does not have."""
+    with tempfile.TemporaryDirectory(prefix="semafor-auth-") as folder:
+        server_auth = os.path.join(folder, "server")
+        client_auth = os.path.join(folder, "client")
+        # The server reads every cookie in its file, whatever display the entry names.
+        subprocess.run(["xauth", "-f", server_auth, "add", ":0", ".", COOKIE], check=True,
+                       capture_output=True)
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-auth", server_auth,
+                                 "-nolisten", "tcp"], pass_fds=[write_end],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            with os.fdopen(read_end) as pipe:
+                display = ":" + pipe.readline().strip()
+            check(display != ":", "Xvfb did not start")
+            subprocess.run(["xauth", "-f", client_auth, "add", display, ".", WRONG_COOKIE],
+                           check=True, capture_output=True)
+            return fails_with(program, clean_env(DISPLAY=display, XAUTHORITY=client_auth),
+                              f"could not connect to display {display}",
+                              f"the X display {display} refused the connection .*")
+        finally:
+            xvfb.kill()
+            xvfb.wait()
+
+
+def case_linuxfb(program):
+    return fails_with(program, clean_env(QT_QPA_PLATFORM="linuxfb:fb=/nonexistent/fb0"),
+                      "linuxfb: Failed to initialize screen",
+                      'the "linuxfb" platform found no screen')
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    try:
+        with tempfile.TemporaryDirectory(prefix="semafor-startup-") as runtime:
+            os.environ["XDG_RUNTIME_DIR"] = runtime
+            print(f"{args.case}: {CASES[args.case](args.program)}")
+    except (Failure, subprocess.SubprocessError) as error:
+        print(f"FAIL {args.case}: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
