@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 
 struct Lamp
 {
@@ -98,6 +99,50 @@ inline QString signalMismatch(const QImage &picture, const std::array<QRgb, 3> &
                     .arg(discBounds[lamp].y())
                     .arg(discBounds[lamp].width())
                     .arg(discBounds[lamp].height());
+    return {};
+}
+
+// What lies at a point of the picture, in logical pixels: a lamp's disc (centre of its box,
+// radius 50), else the housing, else the background.
+inline QRgb colourAt(QPointF point, const std::array<QRgb, 3> &colours)
+{
+    for (size_t lamp = 0; lamp < lamps.size(); ++lamp) {
+        const QPointF offset = point - QRectF(lamps[lamp].box).center();
+        if (offset.x() * offset.x() + offset.y() * offset.y() < 50.0 * 50.0)
+            return colours[lamp];
+    }
+    return QRectF(housing).contains(point) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+}
+
+// Checks a picture held at its device pixel ratio against the signal's geometry: each device
+// pixel shows what lies under its centre, except that a pixel whose centre is within half a
+// device pixel of an edge may show either side. Returns what is wrong, or an empty string.
+inline QString scaledSignalMismatch(const QImage &picture, const std::array<QRgb, 3> &colours)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    const QSize expected(int(std::ceil(pictureSize.width() * ratio)),
+                         int(std::ceil(pictureSize.height() * ratio)));
+    if (picture.size() != expected)
+        return QStringLiteral("picture is %1 x %2 at ratio %3")
+                .arg(picture.width())
+                .arg(picture.height())
+                .arg(ratio);
+    const qreal slack = 0.5 / ratio;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QPointF centre((x + 0.5) / ratio, (y + 0.5) / ratio);
+            const QRgb pixel = picture.pixel(x, y);
+            bool allowed = false;
+            for (qreal dx : {0.0, -slack, slack})
+                for (qreal dy : {0.0, -slack, slack})
+                    allowed = allowed || colourAt(centre + QPointF(dx, dy), colours) == pixel;
+            if (!allowed)
+                return QStringLiteral("device pixel (%1, %2) at ratio %3 is #%4")
+                        .arg(x)
+                        .arg(y)
+                        .arg(ratio)
+                        .arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'));
+        }
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -12,6 +13,11 @@
 // control's size, the first time its canvas is asked for. The control shows it one-to-one
 // at its origin and repaints from the stored pixels, so exposing, covering or restoring the
 // window never asks the program to draw again.
+//
+// The surface holds the screen's own pixels: at a device pixel ratio of 2 it has twice the
+// control's width and height, and shapes are drawn at that resolution. The control keeps the
+// shapes that are still visible, so that when the ratio changes (the window moves to another
+// screen) it paints them anew at the new ratio, crisp, without the program drawing again.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -20,14 +26,23 @@ public:
     explicit TImage(QWidget *parent = nullptr);
 
     TCanvas &canvas();
-    // The pixels drawn so far; null until the canvas has first been used.
+    // The pixels drawn so far, at the device pixel ratio last shown; null until the canvas
+    // has first been used.
     const QImage &picture() const { return m_surface; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void draw(const TShape &shape);
+    // A new surface at the ratio, showing every shape kept; null when memory is short.
+    QImage render(qreal ratio) const;
+
+    QSize m_size; // the control's size when the surface was made, in logical pixels
     QImage m_surface;
+    // Oldest first; a shape that a later one paints over entirely is dropped, so the list
+    // stays as short as the picture is simple, however often it is drawn.
+    QList<TShape> m_shapes;
     std::optional<TCanvas> m_canvas;
 };
 

@@ -17,7 +17,6 @@ import time
 
 # Where things are inside the window's client area.
 LAMPS = [(249, 114), (249, 264), (249, 414)]  # centres of red, amber, green
-LAMP_POINTS = [f"{x},{y}" for x, y in LAMPS]  # as the probe takes them
 IDLE = ["880000", "ffaa00", "008000"]
 LIT = ["ff0000", "ffff00", "00ff00"]
 BUTTON1 = (440, 48, 98, 24)
@@ -39,17 +38,21 @@ def now_ms():
 
 
 class Session:
-    """An Xvfb of our own, on a display number it picks itself, and the program on it."""
+    """An Xvfb of our own, on a display number it picks itself, and the program on it, at a
+    scale of 1 or, as on a high-density screen, more (QT_SCALE_FACTOR)."""
 
-    def __init__(self, program, probe):
-        self.program, self.probe = program, probe
+    def __init__(self, program, probe, scale=1):
+        self.program, self.probe, self.scale = program, probe, scale
         self.xvfb = self.app = None
         self.runtime = tempfile.mkdtemp(prefix="semafor-e2e-")
+        # Where the lamps' centres are on the screen's own pixels.
+        self.lamp_points = [f"{int(x * scale)},{int(y * scale)}" for x, y in LAMPS]
 
     def __enter__(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "1280x1024x24" if self.scale == 1 else "2560x1600x24",
              "-nolisten", "tcp"], pass_fds=[write_end],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -59,6 +62,8 @@ class Session:
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         self.env.update(DISPLAY=":" + number, XDG_RUNTIME_DIR=self.runtime)
+        if self.scale != 1:
+            self.env["QT_SCALE_FACTOR"] = str(self.scale)
         return self
 
     def __exit__(self, *exc):
@@ -78,7 +83,7 @@ class Session:
         self.window = self.run(self.probe, "find", "Form1", "10000").strip()
         # Viewable is not yet painted: wait for the idle signal itself.
         self.run(self.probe, "wait-frame", "Form1", "10000",
-                 *(f"{point}={colour}" for point, colour in zip(LAMP_POINTS, IDLE)))
+                 *(f"{point}={colour}" for point, colour in zip(self.lamp_points, IDLE)))
         self.origin = tuple(int(v) for v in self.geometry()[:2])
         return self.window
 
@@ -86,20 +91,20 @@ class Session:
         return self.run(self.probe, "geometry", self.window).split()
 
     def lamps(self):
-        return self.run(self.probe, "pixels", self.window, *LAMP_POINTS).split()
+        return self.run(self.probe, "pixels", self.window, *self.lamp_points).split()
 
     def watch(self, duration_ms):
         """Starts reading the lamps; returns the running probe."""
         return subprocess.Popen([self.probe, "watch", self.window, str(duration_ms)]
-                                + LAMP_POINTS,
+                                + self.lamp_points,
                                 env=self.env, stdout=subprocess.PIPE, text=True)
 
     def click(self, button, times=1):
         """Clicks the button's centre, `times` times 60 ms apart; returns when it began."""
         x, y, width, height = button
         at = now_ms()
-        self.run("xdotool", "mousemove", str(self.origin[0] + x + width // 2),
-                 str(self.origin[1] + y + height // 2),
+        self.run("xdotool", "mousemove", str(self.origin[0] + int((x + width // 2) * self.scale)),
+                 str(self.origin[1] + int((y + height // 2) * self.scale)),
                  "click", "--repeat", str(times), "--delay", "60", "1")
         return at
 
@@ -157,7 +162,7 @@ def check_order(lit, start=None):
 def case_first_frame(s):
     """The window maps at its place and size, showing the idle signal in its first frame."""
     probe = subprocess.Popen([s.probe, "first-frame", "Form1", "10000"]
-                             + LAMP_POINTS + ["156,34", "36,34"],
+                             + s.lamp_points + ["156,34", "36,34"],
                              env=s.env, stdout=subprocess.PIPE, text=True)
     s.start()
     first = probe.communicate(timeout=30)[0].split()[1:]
@@ -269,6 +274,99 @@ def case_keyboard_unfocused(s):
     return f"Space with the pointer over the window: {len(lit)} changes"
 
 
+IMAGE = (16, 14)  # the image's place in the window
+HOUSING = (133, 10, 330, 500)  # left, top, right, bottom on the image
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, width, height, depth, pixels = data.split(maxsplit=4)
+    check(magic == b"P6" and depth == b"255", f"{path} is no 8-bit PPM")
+    return int(width), int(height), pixels
+
+
+def colour_at(x, y, lit):
+    """What the image shows at a point in logical pixels, worked out from its geometry."""
+    for lamp, (cx, cy) in enumerate(LAMPS):
+        if (x - cx + IMAGE[0]) ** 2 + (y - cy + IMAGE[1]) ** 2 < 50 * 50:
+            return bytes.fromhex(LIT[lamp] if lamp == lit else IDLE[lamp])
+    left, top, right, bottom = HOUSING
+    return bytes(BLACK if left <= x < right and top <= y < bottom else WHITE)
+
+
+def scaled_picture_mismatch(path, scale, lit):
+    """Checks the image's area of a snapshot, pixel by pixel on the screen's own pixels, as
+    the signal's geometry says; a pixel within half a device pixel of an edge may show either
+    side. Returns what is wrong, or None."""
+    width, _, pixels = read_ppm(path)
+    slack = 0.5 / scale
+    offsets = [(dx, dy) for dx in (0, -slack, slack) for dy in (0, -slack, slack)]
+    left, top = int(IMAGE[0] * scale), int(IMAGE[1] * scale)
+    for y in range(int(472 * scale)):
+        for x in range(int(419 * scale)):
+            at = ((top + y) * width + left + x) * 3
+            pixel = pixels[at:at + 3]
+            cx, cy = (x + 0.5) / scale, (y + 0.5) / scale
+            if pixel != colour_at(cx, cy, lit) and all(
+                    pixel != colour_at(cx + dx, cy + dy, lit) for dx, dy in offsets):
+                return f"image pixel ({x}, {y}) is #{pixel.hex()}"
+    return None
+
+
+def mixed_blocks(path, scale):
+    """How many scale x scale blocks of the red lamp's box are not one colour: none when the
+    disc is the 1x picture enlarged."""
+    width, _, pixels = read_ppm(path)
+    left, top = (IMAGE[0] + 183) * scale, (IMAGE[1] + 50) * scale
+    count = 0
+    for by in range(top, top + 100 * scale, scale):
+        for bx in range(left, left + 100 * scale, scale):
+            block = {pixels[((by + dy) * width + bx + dx) * 3:((by + dy) * width + bx + dx) * 3 + 3]
+                     for dy in range(scale) for dx in range(scale)}
+            count += len(block) > 1
+    return count
+
+
+def scaled_signal(s):
+    """At a high-density scale the cycle runs, and the picture on the screen is drawn at the
+    screen's own pixels, with no seam left by the lamps' repaints."""
+    s.start()
+    check(s.geometry()[2:] == [str(round(542 * s.scale)), str(round(525 * s.scale))],
+          f"geometry {s.geometry()} at scale {s.scale}")
+    watcher = s.watch(1600)
+    time.sleep(0.1)
+    s.click(BUTTON1)
+    lit = phases(readings(watcher))
+    check(len(lit) >= 3, f"only {len(lit)} changes in 1.5 s")
+    check_order(lit)
+    s.click(BUTTON2)
+    time.sleep(0.4)
+    shot = os.path.join(s.runtime, "scaled.ppm")
+    s.run(s.probe, "snap", s.window, shot)
+    shown = lit_lamp(s.lamps())
+    mismatch = scaled_picture_mismatch(shot, s.scale, shown)
+    check(mismatch is None, f"at scale {s.scale}: {mismatch}")
+    result = f"{len(lit)} changes, frozen on {NAMES[shown]}, every image pixel as drawn"
+    if s.scale == int(s.scale):
+        blocks = mixed_blocks(shot, int(s.scale))
+        check(blocks > 50, f"the disc's edge is the 1x picture enlarged ({blocks} mixed blocks)")
+        result += f", {blocks} mixed {s.scale}x{s.scale} blocks on the red lamp's edge"
+    return result
+
+
+def case_scaled_2(s):
+    return scaled_signal(s)
+
+
+def case_scaled_1_5(s):
+    return scaled_signal(s)
+
+
+SCALES = {"scaled_2": 2, "scaled_1_5": 1.5}
+
+
 def closes_cleanly(s):
     """Closes the window; the program must end with status 0 within a second."""
     status, seconds = s.close()
@@ -339,7 +437,7 @@ def main():
     parser.add_argument("directory", nargs="?")
     args = parser.parse_args()
     try:
-        with Session(args.program, args.probe) as session:
+        with Session(args.program, args.probe, SCALES.get(args.case, 1)) as session:
             if args.case == "pictures":
                 pictures(session, args.directory or "docs")
                 print(f"wrote {args.directory or 'docs'}/screenshot.png and cycle.gif")

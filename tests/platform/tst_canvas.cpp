@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -14,8 +15,12 @@ struct Surface
         image.fill(Qt::white);
     }
     QImage image;
-    QList<QRect> changed;
-    TCanvas canvas{image, [this](const QRect &rect) { changed.append(rect); }};
+    QList<QRect> handedOver; // the boxes of the shapes the canvas handed over
+    TCanvas canvas{[this](const TShape &shape) {
+        handedOver.append(shape.box);
+        QPainter painter(&image);
+        paintShape(painter, shape);
+    }};
 };
 
 // Bounding box of the pixels that are not white, in (left, top, right, bottom) form.
@@ -72,8 +77,9 @@ void TestCanvas::fillRectCoversTheBoxWithoutRightAndBottomEdges()
             const QRgb expected = covered.contains(x, y) ? qRgb(0, 0, 255) : qRgb(255, 255, 255);
             QCOMPARE(surface.image.pixel(x, y), expected);
         }
-    // Only what was really painted is reported for repainting.
-    QCOMPARE(surface.changed, covered.isEmpty() ? QList<QRect>() : QList<QRect>{covered});
+    // A box with nothing inside is no shape at all; the rest is clipped where it is shown.
+    const QRect handed(box.topLeft(), QSize(box.right() - box.left(), box.bottom() - box.top()));
+    QCOMPARE(surface.handedOver, handed.isEmpty() ? QList<QRect>() : QList<QRect>{handed});
 }
 
 void TestCanvas::ellipseFillsExactlyItsBoxSymmetrically_data()
@@ -96,7 +102,7 @@ void TestCanvas::ellipseFillsExactlyItsBoxSymmetrically()
 
     const QRect covered(box.topLeft(), QSize(box.right() - box.left(), box.bottom() - box.top()));
     QCOMPARE(paintedBounds(surface.image), covered);
-    QCOMPARE(surface.changed, QList<QRect>{covered});
+    QCOMPARE(surface.handedOver, QList<QRect>{covered});
     const QImage disc = surface.image.copy(covered);
     for (int y = 0; y < disc.height(); ++y)
         for (int x = 0; x < disc.width(); ++x) {
@@ -121,7 +127,6 @@ void TestCanvas::ellipseIsClippedWithoutMovingTheRest()
     clippedRightBottom.canvas.setBrushColor(blue);
     clippedRightBottom.canvas.ellipse(10, 10, 110, 110);
     QCOMPARE(clippedRightBottom.image, whole.image.copy(0, 0, 60, 70));
-    QCOMPARE(clippedRightBottom.changed, QList<QRect>{QRect(10, 10, 50, 60)});
 
     // ...and from its bottom-right, where the disc starts before the surface does.
     Surface clippedLeftTop(QSize(70, 60));
