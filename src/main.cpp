@@ -1,3 +1,4 @@
+#include "platform/accessibility.h"
 #include "platform/commandline.h"
 #include "platform/icon.h"
 #include "platform/startup.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
         application = startup.openApplication(argc, argv);
         QApplication::setDesktopFileName(QStringLiteral("semafor"));
         QApplication::setWindowIcon(loadIcoResource(QStringLiteral(":/ICO/MAINICON")));
+        installAccessibleFactory();
         try {
             window = std::make_unique<TForm1>();
         } catch (const std::exception &error) {

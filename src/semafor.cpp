@@ -123,7 +123,7 @@ void TForm1::describeSignal()
                 && ZELENA->FARBA == phase.green)
                 description = phase.description;
     // The texts are static; handing them over uncopied keeps the tick free of allocations.
-    Image1->setAccessibleDescription(QString::fromRawData(description.data(), description.size()));
+    Image1->describe(QString::fromRawData(description.data(), description.size()));
 }
 
 void TForm1::Button1Click(QObject *)

@@ -1,8 +1,11 @@
 #include "paintrecorder.h"
+#include "platform/accessibility.h"
+#include "platform/announcer.h"
 #include "semafor.h"
 #include "signalpicture.h"
 
 #include <QAccessible>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -11,9 +14,33 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installAccessibleFactory(); }
+
+    void controlsPresentThemselvesAsWhatTheyAre();
     void imageSaysWhichLampIsLit_data();
     void imageSaysWhichLampIsLit();
 };
+
+void TestAccessibility::controlsPresentThemselvesAsWhatTheyAre()
+{
+    TForm1 form;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+
+    QAccessibleInterface *image = QAccessible::queryAccessibleInterface(form.Image1);
+    QVERIFY(image);
+    QCOMPARE(image->role(), QAccessible::Graphic);
+    QVERIFY(image->state().focusable == false);
+    const auto *announcer = form.Image1->findChild<TAnnouncer *>();
+    QVERIFY(announcer);
+    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<TAnnouncer *>(announcer))->role(),
+             QAccessible::Notification);
+    // Qt's own interfaces still serve Qt's own windows.
+    QMessageBox box;
+    QCOMPARE(QAccessible::queryAccessibleInterface(&box)->role(), QAccessible::AlertMessage);
+}
 
 void TestAccessibility::imageSaysWhichLampIsLit_data()
 {

@@ -3,10 +3,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <chrono>
 #include <cmath>
 #include <new>
 
 namespace {
+
+// A screen reader needs about a second to say a short sentence; two leave a pause between.
+constexpr std::chrono::milliseconds announcementInterval(2000);
 
 // Whether drawing `later` leaves nothing of `earlier` to be seen on a surface of `bounds`.
 bool coversEntirely(const TShape &later, const TShape &earlier, const QRect &bounds)
@@ -64,6 +68,18 @@ void TImage::draw(const TShape &shape)
     paintShape(painter, shape);
     painter.end();
     update(changed);
+}
+
+void TImage::describe(const QString &text)
+{
+    if (text == accessibleDescription())
+        return;
+    const bool first = !m_announcer;
+    setAccessibleDescription(text);
+    if (first)
+        m_announcer = new TAnnouncer(this, announcementInterval);
+    else
+        m_announcer->announce(text);
 }
 
 void TImage::paintEvent(QPaintEvent *event)

@@ -1,6 +1,7 @@
 #ifndef PLATFORM_IMAGE_H
 #define PLATFORM_IMAGE_H
 
+#include "platform/announcer.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -30,6 +31,10 @@ public:
     // has first been used.
     const QImage &picture() const { return m_surface; }
 
+    // Says in words what the picture shows, for assistive technology: the image's accessible
+    // description, and after the first, each change announced to a screen reader, politely.
+    void describe(const QString &text);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -44,6 +49,7 @@ private:
     // stays as short as the picture is simple, however often it is drawn.
     QList<TShape> m_shapes;
     std::optional<TCanvas> m_canvas;
+    TAnnouncer *m_announcer = nullptr;
 };
 
 #endif // PLATFORM_IMAGE_H

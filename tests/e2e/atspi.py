@@ -1,0 +1,191 @@
+#!/usr/bin/python3
+"""Reads the real program the way a screen reader does: over AT-SPI, with pyatspi, on a
+private D-Bus session bus with its own accessibility bus, the program in an Xvfb of its own.
+Checks the roles, names, description and extents of the window, the buttons and the image,
+presses the buttons through their action interface, follows the image's description while
+the signal cycles, and counts the announcements of lamp changes.
+
+    atspi.py --program PATH --launcher PATH-OF-at-spi-bus-launcher
+
+It needs Debian's python3 with python3-pyatspi, dbus-daemon and at-spi2-core.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e import Failure, check
+
+IDLE = "Nesvieti žiadne svetlo."
+LIT = ["Svieti červená.", "Svieti oranžová.", "Svieti zelená."]
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                             "1280x1024x24", "-nolisten", "tcp"], pass_fds=[write_end],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    check(number, "Xvfb did not start")
+    return xvfb, ":" + number
+
+
+def start_session_bus():
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    check(address, "the session bus did not start")
+    return bus, address
+
+
+def wait_for(what, find, timeout=15.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.05)
+    raise Failure(f"{what} did not appear")
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def test(pyatspi, program_pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+
+    def application():
+        for app in desktop:
+            if app is not None and app.get_process_id() == program_pid:
+                return app
+        return None
+
+    app = wait_for("the program on the accessibility bus", application)
+    frame = wait_for("its window", lambda: app.childCount and app.getChildAtIndex(0))
+    check(frame.getRoleName() == "frame", f"the window is a {frame.getRoleName()}")
+    check(frame.name == "Form1", f"the window is named {frame.name!r}")
+
+    nodes = list(descendants(frame))
+    by_name = {node.name: node for node in nodes}
+    start, stop = by_name.get("Spustiť semafor"), by_name.get("Zastaviť semafor")
+    check(start and stop, f"buttons missing among {[n.name for n in nodes]}")
+    check(start.getRoleName() == stop.getRoleName() == "push button", "buttons' roles")
+    image = by_name.get("Semafor")
+    check(image is not None, "no object named Semafor")
+    check(image.getRoleName() == "image", f"the image is a {image.getRoleName()}")
+    check(image.description == IDLE, f"the idle image says {image.description!r}")
+    extents = image.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    where = (extents.x, extents.y, extents.width, extents.height)
+    # No window manager: the client area is at the window's place, the image 16, 14 into it.
+    check(where == (406, 116, 419, 472), f"image extents {where}")
+    focusable = image.getState().contains(pyatspi.STATE_FOCUSABLE)
+    check(not focusable, "the image can take the focus")
+
+    notifications = [n for n in nodes if n.getRoleName() == "notification"]
+    check(len(notifications) == 1, f"{len(notifications)} notifications in the window")
+
+    # Start through the action interface and follow the description while the signal cycles.
+    shown = []
+    start.queryAction().doAction(0)
+    deadline = time.monotonic() + 3.0
+    while time.monotonic() < deadline:
+        text = image.description
+        if not shown or shown[-1] != text:
+            shown.append(text)
+        time.sleep(0.02)
+    stop.queryAction().doAction(0)
+    check(len(shown) >= 8, f"only {len(shown)} descriptions in 3 s: {shown}")
+    check(shown[0] == IDLE and shown[1] == LIT[0], f"the cycle began {shown[:2]}")
+    for previous, current in zip(shown[1:], shown[2:]):
+        check(LIT.index(current) == (LIT.index(previous) + 1) % 3, f"{current} after {previous}")
+    time.sleep(0.5)
+    frozen = image.description
+    time.sleep(1.0)
+    check(image.description == frozen, "the description changed after stop")
+    return (f"frame Form1, image Semafor at {where}, {len(shown) - 1} lamp changes described "
+            f"in 3 s, frozen on {frozen!r}")
+
+
+def count_announcements(pyatspi, program_pid, seconds):
+    """Listens for notifications showing up while the signal cycles; returns their names."""
+    told = []
+
+    def listener(event):
+        if (event.source.getRoleName() == "notification" and event.detail1
+                and event.host_application.get_process_id() == program_pid):
+            told.append(event.source.name)
+
+    from gi.repository import GLib
+    pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while GLib.MainContext.default().iteration(False):
+            pass
+        time.sleep(0.02)
+    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:showing")
+    return told
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--launcher", required=True)
+    args = parser.parse_args()
+    runtime = tempfile.mkdtemp(prefix="semafor-atspi-")
+    processes = []
+    try:
+        xvfb, display = start_xvfb()
+        processes.append(xvfb)
+        bus, address = start_session_bus()
+        processes.append(bus)
+        os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address,
+                          XDG_RUNTIME_DIR=runtime)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
+            os.environ.pop(name, None)
+        launcher = subprocess.Popen([args.launcher, "--launch-immediately"],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes.append(launcher)
+        app = subprocess.Popen([args.program], env=dict(os.environ,
+                                                          QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        processes.append(app)
+        import pyatspi  # only now: it connects to the accessibility bus as it is imported
+        print(test(pyatspi, app.pid))
+
+        # Three seconds of cycling, ten lamp changes, then the stop: told at most every two
+        # seconds, and the state the signal stopped in told last.
+        buttons = {n.name: n for n in descendants(
+            next(a for a in pyatspi.Registry.getDesktop(0)
+                 if a is not None and a.get_process_id() == app.pid))}
+        buttons["Spustiť semafor"].queryAction().doAction(0)
+        told = count_announcements(pyatspi, app.pid, 3.0)
+        buttons["Zastaviť semafor"].queryAction().doAction(0)
+        told += count_announcements(pyatspi, app.pid, 2.5)
+        check(1 <= len(told) <= 4, f"{len(told)} announcements in 5.5 s: {told}")
+        check(all(text in LIT for text in told), f"announced {told}")
+        check(told[-1] == buttons["Semafor"].description,
+              f"the last announcement {told[-1]!r} is not the frozen state")
+        print(f"announced {len(told)} times in 5.5 s: {told}")
+    except Failure as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        return 1
+    finally:
+        for process in reversed(processes):
+            process.kill()
+            process.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
