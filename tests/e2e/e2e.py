@@ -406,14 +406,19 @@ def case_close_mid_tick(s):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def pictures(s, directory):
-    """The idle window as a PNG and one red, amber, green cycle as a GIF at its real pace."""
-    os.makedirs(directory, exist_ok=True)
+def screenshot(s, path):
+    """The idle window as a PNG."""
     s.start()
     time.sleep(0.3)
     idle = os.path.join(s.runtime, "idle.ppm")
     s.run(s.probe, "snap", s.window, idle)
-    s.run("convert", idle, "-strip", os.path.join(directory, "screenshot.png"))
+    s.run("convert", idle, "-strip", path)
+
+
+def pictures(s, directory):
+    """The idle window as a PNG and one red, amber, green cycle as a GIF at its real pace."""
+    os.makedirs(directory, exist_ok=True)
+    screenshot(s, os.path.join(directory, "screenshot.png"))
     s.click(BUTTON1)
     frames = []
     for lamp in range(3):
@@ -437,11 +442,16 @@ def main():
     parser.add_argument("directory", nargs="?")
     args = parser.parse_args()
     try:
-        with Session(args.program, args.probe, SCALES.get(args.case, 1)) as session:
-            if args.case == "pictures":
-                pictures(session, args.directory or "docs")
-                print(f"wrote {args.directory or 'docs'}/screenshot.png and cycle.gif")
-            else:
+        if args.case == "pictures":
+            directory = args.directory or "docs"
+            with Session(args.program, args.probe) as session:
+                pictures(session, directory)
+            # As on a screen of twice the density: QT_SCALE_FACTOR=2.
+            with Session(args.program, args.probe, 2) as session:
+                screenshot(session, os.path.join(directory, "screenshot-2x.png"))
+            print(f"wrote screenshot.png, screenshot-2x.png and cycle.gif in {directory}")
+        else:
+            with Session(args.program, args.probe, SCALES.get(args.case, 1)) as session:
                 print(f"{args.case}: {CASES[args.case](session)}")
     except (Failure, subprocess.SubprocessError) as error:
         print(f"FAIL {args.case}: {error}", file=sys.stderr)
