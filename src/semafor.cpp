@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <stdexcept>
 
 TForm1 *Form1 = nullptr;
 std::unique_ptr<TKruh> CERVENA;
@@ -47,6 +48,9 @@ void TKruh::KRESLI()
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
+    // The program has one window: the lamps, the phase and Form1 are its, process-wide.
+    if (Form1)
+        throw std::logic_error("TForm1 already exists; the program has only one window");
     // The lamps drawn by FormCreate find their image through Form1, so it must be set first.
     Form1 = this;
     try {
@@ -79,9 +83,6 @@ TForm1::TForm1(QWidget *parent)
 TForm1::~TForm1()
 {
     hide();
-    // Nothing dispatches events during teardown, except a message box that FormDestroy's
-    // error could open; with the timer off, no tick can reach the freed lamps even then.
-    Timer1->setEnabled(false);
     callGuarded([this] { FormDestroy(this); });
     Form1 = nullptr;
 }
@@ -138,6 +139,13 @@ void TForm1::Button2Click(QObject *)
 
 void TForm1::Timer1Timer(QObject *)
 {
+    // Without lamps (FormCreate failed before making them) there is no signal to run; the
+    // error is shown to the user, as any error in a handler is.
+    if (!CERVENA || !ORANZOVA || !ZELENA)
+        throw std::runtime_error("The signal has no lamps: the window was not made completely.");
+    // The phase counter is a global; a value outside the cycle starts it again at red.
+    if (VYBER_FARBY < 1 || VYBER_FARBY > int(phases.size()))
+        VYBER_FARBY = 1;
     const Phase &phase = phases[VYBER_FARBY - 1];
     CERVENA->FARBA = phase.red;
     ORANZOVA->FARBA = phase.amber;

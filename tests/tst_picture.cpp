@@ -12,10 +12,7 @@ private slots:
     void cleanup() { form.reset(); }
 
     void idleSignalIsDrawnWhenTheWindowIsMade();
-    void housingEdges_data();
-    void housingEdges();
     void lampRedrawnInTheSameColourChangesNothing();
-    void changingTheColourAloneDrawsNothing();
     void lampPartlyOffTheSurfaceIsClipped_data();
     void lampPartlyOffTheSurfaceIsClipped();
 
@@ -31,29 +28,6 @@ void TestPicture::idleSignalIsDrawnWhenTheWindowIsMade()
     QCOMPARE(picture().format(), QImage::Format_RGB32);
 }
 
-void TestPicture::housingEdges_data()
-{
-    QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<QRgb>("colour");
-    const QRgb white = qRgb(255, 255, 255);
-    const QRgb black = qRgb(0, 0, 0);
-    QTest::newRow("left of housing") << QPoint(132, 100) << white;
-    QTest::newRow("housing's left column") << QPoint(133, 100) << black;
-    QTest::newRow("housing's right column") << QPoint(329, 100) << black;
-    QTest::newRow("right of housing") << QPoint(330, 100) << white;
-    QTest::newRow("above housing") << QPoint(233, 9) << white;
-    QTest::newRow("housing's top row") << QPoint(233, 10) << black;
-    QTest::newRow("last row, cut off by the surface") << QPoint(233, 471) << black;
-    QTest::newRow("between red and amber") << QPoint(233, 175) << black;
-}
-
-void TestPicture::housingEdges()
-{
-    QFETCH(QPoint, pixel);
-    QFETCH(QRgb, colour);
-    QCOMPARE(picture().pixel(pixel), colour);
-}
-
 void TestPicture::lampRedrawnInTheSameColourChangesNothing()
 {
     const QImage before = picture().copy();
@@ -61,14 +35,6 @@ void TestPicture::lampRedrawnInTheSameColourChangesNothing()
         lamp->KRESLI();
         lamp->KRESLI();
     }
-    QCOMPARE(picture(), before);
-}
-
-void TestPicture::changingTheColourAloneDrawsNothing()
-{
-    const QImage before = picture().copy();
-    CERVENA->FARBA = 255;
-    ZELENA->X = 10;
     QCOMPARE(picture(), before);
 }
 

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <limits>
+
 class TestSequence : public QObject
 {
     Q_OBJECT
@@ -19,6 +21,9 @@ private slots:
     void startingAgainContinuesWithTheNextPhase_data();
     void startingAgainContinuesWithTheNextPhase();
     void refusedTimerIsReportedAndStopThenStartRecovers();
+    void phaseOutsideTheCycleStartsAgainAtRed_data();
+    void phaseOutsideTheCycleStartsAgainAtRed();
+    void tickOnAFormWithoutLampsShowsAnErrorAndCarriesOn();
     void closingWhileRunningFreesTheLampsWithNoTickAfter();
     void minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore();
 
@@ -151,6 +156,38 @@ void TestSequence::refusedTimerIsReportedAndStopThenStartRecovers()
     QCOMPARE(messageBoxes.texts.size(), 1);
     const QString mismatch = signalMismatch(picture(), litColours(0));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+}
+
+void TestSequence::phaseOutsideTheCycleStartsAgainAtRed_data()
+{
+    QTest::addColumn<int>("phase");
+    for (int phase : {0, 4, -7, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()})
+        QTest::addRow("%d", phase) << phase;
+}
+
+void TestSequence::phaseOutsideTheCycleStartsAgainAtRed()
+{
+    QFETCH(int, phase);
+    // Read past the end of the phase table, AddressSanitizer would stop the run here.
+    VYBER_FARBY = phase;
+    form->Timer1Timer(form->Timer1);
+    const QString mismatch = signalMismatch(picture(), litColours(0));
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    QCOMPARE(VYBER_FARBY, 2);
+}
+
+void TestSequence::tickOnAFormWithoutLampsShowsAnErrorAndCarriesOn()
+{
+    // As when FormCreate fails before making the lamps: the window is there, the lamps not.
+    form->FormDestroy(form.get());
+    const QImage before = picture().copy();
+    MessageBoxWatcher messageBoxes;
+    form->Button1->click();
+    QTRY_VERIFY_WITH_TIMEOUT(messageBoxes.texts.size() >= 2, 10000);
+    form->Button2->click();
+    QVERIFY(messageBoxes.texts.first().contains(QStringLiteral("no lamps")));
+    QCOMPARE(picture(), before);
+    QCOMPARE(VYBER_FARBY, 1);
 }
 
 void TestSequence::closingWhileRunningFreesTheLampsWithNoTickAfter()

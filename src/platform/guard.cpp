@@ -5,6 +5,13 @@
 
 void showHandlerError(const QString &message)
 {
+    // A handler that fails on every tick would otherwise stack one more modal box on the
+    // screen each time; while one is open, the same kind of news waits for no answer.
+    static bool showing = false;
+    if (showing)
+        return;
+    showing = true;
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
                           message);
+    showing = false;
 }

@@ -6,7 +6,8 @@
 
 #include <exception>
 
-// Shows an error that escaped an event handler to the user, who may then carry on.
+// Shows an error that escaped an event handler to the user, who may then carry on. One at a
+// time: an error that comes while another is being shown is not shown too.
 void showHandlerError(const QString &message);
 
 // Runs an event handler so that nothing it throws can cross Qt's event loop: the error is

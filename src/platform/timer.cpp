@@ -9,7 +9,8 @@ TTimer::TTimer(QObject *parent)
     // The coarse default lets ticks wander by 5 % and drift over time; a signal's rhythm
     // must not.
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &TTimer::tick);
+    // Switching off stops the QTimer, and Qt then drops even a tick that was already due.
+    connect(&m_timer, &QTimer::timeout, this, &TTimer::timeout);
 }
 
 void TTimer::setEnabled(bool enabled)
@@ -30,11 +31,4 @@ void TTimer::setEnabled(bool enabled)
 int TTimer::remainingTime() const
 {
     return m_timer.timerId() > 0 ? m_timer.remainingTime() : -1;
-}
-
-void TTimer::tick()
-{
-    // A tick that was already due when the switch went off is not delivered.
-    if (m_enabled)
-        emit timeout();
 }

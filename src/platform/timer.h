@@ -30,8 +30,6 @@ signals:
     void timeout();
 
 private:
-    void tick();
-
     QTimer m_timer;
     bool m_enabled = false;
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +35,7 @@ class TestGuard : public QObject
 private slots:
     void errorIsShownAndTheProgramCarriesOn_data();
     void errorIsShownAndTheProgramCarriesOn();
+    void errorsWhileOneIsShownDoNotStackBoxes();
 };
 
 void TestGuard::errorIsShownAndTheProgramCarriesOn_data()
@@ -64,6 +66,39 @@ void TestGuard::errorIsShownAndTheProgramCarriesOn()
         QCOMPARE(handlers.calls, click);
         QCOMPARE(handlers.lastSender, &button);
     }
+}
+
+void TestGuard::errorsWhileOneIsShownDoNotStackBoxes()
+{
+    QPushButton button;
+    Failing handlers;
+    handlers.failure = [] { throw std::runtime_error("again"); };
+    QObject::connect(&button, &QPushButton::clicked, &handlers,
+                     guarded(&handlers, &Failing::Click, &button));
+
+    // While the first box waits for its answer, the handler fails four times more.
+    int mostOpenAtOnce = 0;
+    bool clickPending = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        int open = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            open += qobject_cast<QMessageBox *>(widget) && widget->isVisible() ? 1 : 0;
+        mostOpenAtOnce = std::max(mostOpenAtOnce, open);
+        if (open > 0 && handlers.calls < 5 && !clickPending) {
+            clickPending = true;
+            QTimer::singleShot(0, &button, [&] {
+                clickPending = false;
+                button.click();
+            });
+        } else if (open > 0 && handlers.calls >= 5) {
+            qobject_cast<QMessageBox *>(QApplication::activeModalWidget())->accept();
+        }
+    });
+    watch.start(20);
+    button.click();
+    QCOMPARE(handlers.calls, 5);
+    QCOMPARE(mostOpenAtOnce, 1);
 }
 
 QTEST_MAIN(TestGuard)
