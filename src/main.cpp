@@ -1,9 +1,10 @@
 #include "platform/accessibility.h"
 #include "platform/commandline.h"
-#include "platform/icon.h"
 #include "platform/startup.h"
 #include "platform/window.h"
 #include "semafor.h"
+
+#include <QIcon>
 
 #include <cstdio>
 #include <exception>
@@ -25,7 +26,10 @@ int main(int argc, char *argv[])
         StartupGuard startup;
         application = startup.openApplication(argc, argv);
         QApplication::setDesktopFileName(QStringLiteral("semafor"));
-        QApplication::setWindowIcon(loadIcoResource(QStringLiteral(":/ICO/MAINICON")));
+        QIcon icon;
+        for (int size : {16, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
+        QApplication::setWindowIcon(icon);
         installAccessibleFactory();
         try {
             window = std::make_unique<TForm1>();

@@ -171,6 +171,21 @@ def case_first_frame(s):
     return f"first frame {first}, geometry {' '.join(s.geometry())}"
 
 
+def case_window_icon(s):
+    """The window carries its icon in every size a desktop asks for, the right way up:
+    red at the top, green at the bottom, transparent corners."""
+    s.start()
+    images = [line.split() for line in s.run(s.probe, "icon", s.window).splitlines()]
+    sizes = sorted(int(size.split("x")[0]) for size, *_ in images)
+    check(sizes == [16, 32, 48, 64, 128, 256], f"icon sizes {sizes}")
+    for size, top, bottom, corner in images:
+        red, green = int(top[0:2], 16), int(bottom[2:4], 16)
+        check(red > 200 and int(top[2:4], 16) < 80, f"{size}: top is #{top}")
+        check(green > 120 and int(bottom[0:2], 16) < 80, f"{size}: bottom is #{bottom}")
+        check(corner == "00", f"{size}: the corner is not transparent")
+    return f"icon in {len(sizes)} sizes, {' '.join(map(str, sizes))}"
+
+
 def case_captions(s):
     """Both captions are drawn whole inside their buttons, with a margin on each side."""
     s.start()

@@ -11,6 +11,9 @@
 //   xprobe geometry WID                x y width height of the window on the screen
 //   xprobe snap WID FILE.ppm           the window's picture
 //   xprobe close WID                   a WM_DELETE_WINDOW message, as a close button sends
+//   xprobe icon WID                    each image of the window's icon, as a taskbar reads it:
+//                                      WxH, then the colours at the middle of its top and bottom
+//                                      fifths, then the alpha of its corner
 //
 // Times are CLOCK_REALTIME milliseconds, comparable with the harness's clock.
 
@@ -189,6 +192,34 @@ int sendClose(Display *display, Window window)
     return 0;
 }
 
+int printIcon(Display *display, Window window)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), 0,
+                           1L << 24, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+                != Success
+        || !data)
+        fail("the window has no icon");
+    // 32-bit properties arrive as longs: width, height, then ARGB pixels, image after image.
+    const auto *values = reinterpret_cast<const unsigned long *>(data);
+    for (unsigned long at = 0; at + 2 <= count;) {
+        const unsigned long width = values[at], height = values[at + 1];
+        const unsigned long *pixels = values + at + 2;
+        if (width == 0 || height == 0 || at + 2 + width * height > count)
+            break;
+        const auto pixel = [&](unsigned long x, unsigned long y) { return pixels[y * width + x]; };
+        std::printf("%lux%lu %06lx %06lx %02lx\n", width, height,
+                    pixel(width / 2, height / 5) & 0xffffff,
+                    pixel(width / 2, height * 4 / 5) & 0xffffff, pixel(0, 0) >> 24 & 0xff);
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -259,5 +290,7 @@ int main(int argc, char **argv)
         return snap(display, window, argv[3]);
     if (command == "close")
         return sendClose(display, window);
+    if (command == "icon")
+        return printIcon(display, window);
     fail("unknown command or wrong arguments");
 }

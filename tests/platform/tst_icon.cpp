@@ -1,7 +1,6 @@
-#include "platform/icon.h"
-
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTest>
 #include <QtEndian>
 
@@ -48,9 +47,7 @@ class TestIcon : public QObject
 
 private slots:
     void icoHoldsSixImagesOf32BitsWithAPngAt256();
-    void loadedIconHasEverySizeTheRightWayUp();
-    void hicolorPngsShowTheSameImagesAsTheIco();
-    void missingResourceGivesANullIcon();
+    void icoShowsTheSameImagesAsTheHicolorPngs();
 };
 
 void TestIcon::icoHoldsSixImagesOf32BitsWithAPngAt256()
@@ -76,38 +73,22 @@ void TestIcon::icoHoldsSixImagesOf32BitsWithAPngAt256()
     QCOMPARE(sizes, (QList<int>{256, 128, 64, 48, 32, 16}));
 }
 
-void TestIcon::loadedIconHasEverySizeTheRightWayUp()
+// The window takes its icon from the hicolor PNGs and Windows from the .ico: both must show
+// the same images, whichever was regenerated last.
+void TestIcon::icoShowsTheSameImagesAsTheHicolorPngs()
 {
-    const QIcon icon = loadIcoResource(QStringLiteral(":/ICO/MAINICON"));
-    const QList<QSize> sizes = icon.availableSizes();
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
-        const QImage image = icon.pixmap(size).toImage();
-        // Red sits at the top, green at the bottom, and the corners are transparent.
-        const QColor top = image.pixelColor(size / 2, size / 5);
-        const QColor bottom = image.pixelColor(size / 2, size * 4 / 5);
-        QVERIFY2(top.red() > 200 && top.green() < 80, qPrintable(QString::number(size)));
-        QVERIFY2(bottom.green() > 150 && bottom.red() < 80, qPrintable(QString::number(size)));
-        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
-    }
-}
-
-void TestIcon::hicolorPngsShowTheSameImagesAsTheIco()
-{
-    const QIcon icon = loadIcoResource(QStringLiteral(":/ICO/MAINICON"));
-    for (int size : {16, 32, 48, 64, 128, 256}) {
+    QImageReader ico(QStringLiteral(SEMAFOR_SOURCE_DIR "/resources/semafor.ico"), "ico");
+    QCOMPARE(ico.imageCount(), 6);
+    for (int size : {256, 128, 64, 48, 32, 16}) {
+        const QImage entry = ico.read();
         const QString path
                 = QStringLiteral("resources/icons/hicolor/%1x%1/apps/semafor.png").arg(size);
         const QImage png = QImage::fromData(sourceFile(path), "PNG");
-        // The icon keeps its pixmaps premultiplied, so compare them that way.
-        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        QCOMPARE(entry.size(), QSize(size, size));
+        QCOMPARE(entry.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        ico.jumpToNextImage();
     }
-}
-
-void TestIcon::missingResourceGivesANullIcon()
-{
-    QVERIFY(loadIcoResource(QStringLiteral(":/ICO/NONE")).isNull());
 }
 
 QTEST_MAIN(TestIcon)
