@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,23 +56,41 @@ bool screensHaveDepth24(xcb_connection_t *connection)
     return true;
 }
 
-void setBackgroundPicture(xcb_connection_t *connection, xcb_window_t window, const QImage &picture)
+// Renders the window and hands the picture to the server as the window's background. Where
+// the device pixel ratio is a whole number, a band of rows at a time: the whole picture is
+// never held at once, which keeps it out of the program's peak memory. At a fractional ratio
+// a band's edge could fall between two device pixels, so the picture goes in one piece.
+void setBackgroundPicture(xcb_connection_t *connection, QWidget *window)
 {
+    const qreal ratio = window->devicePixelRatio();
+    const QSize pixels = (QSizeF(window->size()) * ratio).toSize();
+    const xcb_window_t target = xcb_window_t(window->winId());
     const xcb_pixmap_t pixmap = xcb_generate_id(connection);
-    xcb_create_pixmap(connection, depth, pixmap, window, uint16_t(picture.width()),
-                      uint16_t(picture.height()));
+    xcb_create_pixmap(connection, depth, pixmap, target, uint16_t(pixels.width()),
+                      uint16_t(pixels.height()));
     const xcb_gcontext_t context = xcb_generate_id(connection);
     xcb_create_gc(connection, context, pixmap, 0, nullptr);
-    // One request may carry only so many bytes; send the picture in bands of rows.
-    const uint32_t maxBytes = xcb_get_maximum_request_length(connection) * 4 - 64;
-    const int rowsPerBand = std::max<int>(1, int(maxBytes / uint32_t(picture.bytesPerLine())));
-    for (int top = 0; top < picture.height(); top += rowsPerBand) {
-        const int rows = std::min(rowsPerBand, picture.height() - top);
-        xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, context,
-                      uint16_t(picture.width()), uint16_t(rows), 0, int16_t(top), 0, depth,
-                      uint32_t(picture.bytesPerLine() * rows), picture.constScanLine(top));
+
+    const bool whole = ratio == std::floor(ratio);
+    // One request carries only so many bytes.
+    const int bytesPerLine = pixels.width() * 4;
+    const int maxRows = int((xcb_get_maximum_request_length(connection) * 4 - 64) / bytesPerLine);
+    const int bandRows = std::max(1, whole ? std::min(maxRows, 64 * int(ratio)) : pixels.height());
+    QImage band(pixels.width(), bandRows, QImage::Format_RGB32);
+    band.setDevicePixelRatio(ratio);
+    for (int top = 0; top < pixels.height(); top += bandRows) {
+        const int rows = std::min(bandRows, pixels.height() - top);
+        window->render(&band, QPoint(),
+                       QRect(0, int(top / ratio), window->width(), int(std::ceil(rows / ratio))));
+        // Sent in pieces small enough for one request each.
+        for (int done = 0; done < rows; done += std::max(1, maxRows)) {
+            const int piece = std::min(std::max(1, maxRows), rows - done);
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, context,
+                          uint16_t(pixels.width()), uint16_t(piece), 0, int16_t(top + done), 0,
+                          depth, uint32_t(band.bytesPerLine() * piece), band.constScanLine(done));
+        }
     }
-    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_change_window_attributes(connection, target, XCB_CW_BACK_PIXMAP, &pixmap);
     xcb_free_gc(connection, context);
     xcb_free_pixmap(connection, pixmap);
 }
@@ -86,10 +105,7 @@ void showPainted(QWidget *window)
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->connection() && screensHaveDepth24(x11->connection())
         && !window->testAttribute(Qt::WA_TranslucentBackground)) {
-        QImage picture(window->size() * window->devicePixelRatio(), QImage::Format_RGB32);
-        picture.setDevicePixelRatio(window->devicePixelRatio());
-        window->render(&picture);
-        setBackgroundPicture(x11->connection(), xcb_window_t(window->winId()), picture);
+        setBackgroundPicture(x11->connection(), window);
         new BackgroundReset(window, x11->connection());
     }
 #endif
