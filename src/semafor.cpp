@@ -45,8 +45,7 @@ void TKruh::KRESLI()
     canvas.ellipse(X - 50, Y - 50, X + 50, Y + 50);
 }
 
-TForm1::TForm1(QWidget *parent)
-    : QWidget(parent)
+TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     // The program has one window: the lamps, the phase and Form1 are its, process-wide.
     if (Form1)
@@ -95,14 +94,14 @@ void TForm1::FormCreate(QObject *)
     canvas.setBrushColor(0);
     canvas.fillRect(133, 10, 330, 500);
 
-    const auto createLamp
-            = [](std::unique_ptr<TKruh> &lamp, std::int32_t x, std::int32_t y, TColor idle) {
-                  lamp = std::make_unique<TKruh>();
-                  lamp->X = x;
-                  lamp->Y = y;
-                  lamp->FARBA = idle;
-                  lamp->KRESLI();
-              };
+    const auto createLamp = [](std::unique_ptr<TKruh> &lamp, std::int32_t x, std::int32_t y,
+                               TColor idle) {
+        lamp = std::make_unique<TKruh>();
+        lamp->X = x;
+        lamp->Y = y;
+        lamp->FARBA = idle;
+        lamp->KRESLI();
+    };
     createLamp(CERVENA, 233, 100, 136);
     createLamp(ORANZOVA, 233, 250, 43775);
     createLamp(ZELENA, 233, 400, 32768);

@@ -55,8 +55,8 @@ void TestPicture::lampPartlyOffTheSurfaceIsClipped()
     lamp.FARBA = 16711680; // blue
     lamp.KRESLI();
 
-    const QRect visible
-            = QRect(centre - QPoint(50, 50), QSize(100, 100)).intersected(before.rect());
+    const QRect visible =
+            QRect(centre - QPoint(50, 50), QSize(100, 100)).intersected(before.rect());
     QRect discBounds;
     for (int y = 0; y < picture().height(); ++y)
         for (int x = 0; x < picture().width(); ++x) {

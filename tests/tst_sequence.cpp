@@ -218,8 +218,8 @@ void TestSequence::minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore()
 
     form->showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    const QImage shown
-            = form->grab(form->Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+            form->grab(form->Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, reached);
     // The restore was painted from the stored picture: no tick, no drawing.
     QCOMPARE(ticks, 2);

@@ -75,8 +75,8 @@ void TestWindow::windowIsPaintedWhenFirstShown()
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QImage shown
-            = form.grab(form.Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+            form.grab(form.Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
     const QString mismatch = signalMismatch(shown, idleColours());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }

@@ -2,8 +2,7 @@
 
 #include <QAccessible>
 
-TAnnouncer::TAnnouncer(QWidget *parent, std::chrono::milliseconds interval)
-    : QWidget(parent)
+TAnnouncer::TAnnouncer(QWidget *parent, std::chrono::milliseconds interval) : QWidget(parent)
 {
     // Never on the screen, not even with its parent; and with no extents, so that a screen
     // reader's review of the screen finds nothing here.

@@ -31,9 +31,7 @@ void paintShape(QPainter &painter, const TShape &shape)
         fillEllipse(painter, box.adjusted(1, 1, -1, -1), shape.brush);
 }
 
-TCanvas::TCanvas(Sink draw)
-    : m_draw(std::move(draw))
-{ }
+TCanvas::TCanvas(Sink draw) : m_draw(std::move(draw)) { }
 
 void TCanvas::fillRect(int left, int top, int right, int bottom)
 {

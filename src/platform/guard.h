@@ -12,7 +12,8 @@ void showHandlerError(const QString &message);
 
 // Runs an event handler so that nothing it throws can cross Qt's event loop: the error is
 // shown to the user instead and the program carries on.
-template<typename Handler> void callGuarded(Handler &&handler) noexcept
+template<typename Handler>
+void callGuarded(Handler &&handler) noexcept
 {
     try {
         handler();

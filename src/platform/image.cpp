@@ -22,9 +22,7 @@ bool coversEntirely(const TShape &later, const TShape &earlier, const QRect &bou
 
 } // namespace
 
-TImage::TImage(QWidget *parent)
-    : QWidget(parent)
-{ }
+TImage::TImage(QWidget *parent) : QWidget(parent) { }
 
 TCanvas &TImage::canvas()
 {

@@ -43,8 +43,8 @@ bool connects(const sockaddr_un &address, socklen_t length)
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socket < 0)
         return false;
-    const bool connected
-            = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), length) == 0;
+    const bool connected =
+            ::connect(socket, reinterpret_cast<const sockaddr *>(&address), length) == 0;
     ::close(socket);
     return connected;
 }
@@ -63,8 +63,8 @@ bool localXServerListens(const QString &displayName)
         return false;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const int length = std::snprintf(address.sun_path, sizeof address.sun_path,
-                                     "/tmp/.X11-unix/X%d", display);
+    const int length =
+            std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", display);
     if (connects(address, socklen_t(offsetof(sockaddr_un, sun_path) + size_t(length) + 1)))
         return true;
 #ifdef Q_OS_LINUX

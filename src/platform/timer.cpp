@@ -2,9 +2,7 @@
 
 #include <stdexcept>
 
-TTimer::TTimer(QObject *parent)
-    : QObject(parent)
-    , m_timer(this)
+TTimer::TTimer(QObject *parent) : QObject(parent), m_timer(this)
 {
     // The coarse default lets ticks wander by 5 % and drift over time; a signal's rhythm
     // must not.

@@ -18,9 +18,7 @@ class BackgroundReset : public QObject
 {
 public:
     BackgroundReset(QWidget *window, xcb_connection_t *connection)
-        : QObject(window)
-        , m_connection(connection)
-        , m_window(xcb_window_t(window->winId()))
+        : QObject(window), m_connection(connection), m_window(xcb_window_t(window->winId()))
     {
         window->installEventFilter(this);
     }

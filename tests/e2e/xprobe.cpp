@@ -168,9 +168,9 @@ int snap(Display *display, Window window, const char *path)
     for (int y = 0; y < attributes.height; ++y)
         for (int x = 0; x < attributes.width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            const unsigned char rgb[3]
-                    = {static_cast<unsigned char>(pixel >> 16),
-                       static_cast<unsigned char>(pixel >> 8), static_cast<unsigned char>(pixel)};
+            const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
+                                          static_cast<unsigned char>(pixel >> 8),
+                                          static_cast<unsigned char>(pixel)};
             std::fwrite(rgb, 1, 3, file);
         }
     std::fclose(file);

@@ -9,8 +9,7 @@ constexpr TColor blue = 16711680; // $FF0000: blue in the highest byte
 
 struct Surface
 {
-    explicit Surface(QSize size = QSize(40, 30))
-        : image(size, QImage::Format_RGB32)
+    explicit Surface(QSize size = QSize(40, 30)) : image(size, QImage::Format_RGB32)
     {
         image.fill(Qt::white);
     }

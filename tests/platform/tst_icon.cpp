@@ -52,8 +52,8 @@ private slots:
 
 void TestIcon::icoHoldsSixImagesOf32BitsWithAPngAt256()
 {
-    const QList<IcoEntry> entries
-            = readIcoDirectory(sourceFile(QStringLiteral("resources/semafor.ico")));
+    const QList<IcoEntry> entries =
+            readIcoDirectory(sourceFile(QStringLiteral("resources/semafor.ico")));
     QCOMPARE(entries.size(), 6);
     QList<int> sizes;
     for (const IcoEntry &entry : entries) {
@@ -81,8 +81,8 @@ void TestIcon::icoShowsTheSameImagesAsTheHicolorPngs()
     QCOMPARE(ico.imageCount(), 6);
     for (int size : {256, 128, 64, 48, 32, 16}) {
         const QImage entry = ico.read();
-        const QString path
-                = QStringLiteral("resources/icons/hicolor/%1x%1/apps/semafor.png").arg(size);
+        const QString path =
+                QStringLiteral("resources/icons/hicolor/%1x%1/apps/semafor.png").arg(size);
         const QImage png = QImage::fromData(sourceFile(path), "PNG");
         QCOMPARE(entry.size(), QSize(size, size));
         QCOMPARE(entry.convertToFormat(QImage::Format_ARGB32_Premultiplied),
