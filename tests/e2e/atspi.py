@@ -17,22 +17,10 @@ import sys
 import tempfile
 import time
 
-from e2e import Failure, check
+from e2e import Failure, check, start_xvfb
 
 IDLE = "Nesvieti žiadne svetlo."
 LIT = ["Svieti červená.", "Svieti oranžová.", "Svieti zelená."]
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                             "1280x1024x24", "-nolisten", "tcp"], pass_fds=[write_end],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    check(number, "Xvfb did not start")
-    return xvfb, ":" + number
 
 
 def start_session_bus():

@@ -37,6 +37,22 @@ def now_ms():
     return time.time() * 1000.0
 
 
+def start_xvfb(*arguments, screen="1280x1024x24"):
+    """An Xvfb on a display number it picks itself; returns the process and its ':N'."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
+                             "-nolisten", "tcp", *arguments], pass_fds=[write_end],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        xvfb.kill()
+        xvfb.wait()
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number
+
+
 class Session:
     """An Xvfb of our own, on a display number it picks itself, and the program on it, at a
     scale of 1 or, as on a high-density screen, more (QT_SCALE_FACTOR)."""
@@ -49,19 +65,11 @@ class Session:
         self.lamp_points = [f"{int(x * scale)},{int(y * scale)}" for x, y in LAMPS]
 
     def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-             "1280x1024x24" if self.scale == 1 else "2560x1600x24",
-             "-nolisten", "tcp"], pass_fds=[write_end],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        check(number, "Xvfb did not start")
+        self.xvfb, display = start_xvfb(
+            screen="1280x1024x24" if self.scale == 1 else "2560x1600x24")
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
-        self.env.update(DISPLAY=":" + number, XDG_RUNTIME_DIR=self.runtime)
+        self.env.update(DISPLAY=display, XDG_RUNTIME_DIR=self.runtime)
         if self.scale != 1:
             self.env["QT_SCALE_FACTOR"] = str(self.scale)
         return self

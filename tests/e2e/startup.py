@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from e2e import Failure, check
+from e2e import Failure, check, start_xvfb
 
 COOKIE = "0123456789abcdef0123456789abcdef"
 WRONG_COOKIE = "fedcba9876543210fedcba9876543210"
@@ -90,15 +90,8 @@ def case_wrong_cookie(program):
         # The server reads every cookie in its file, whatever display the entry names.
         subprocess.run(["xauth", "-f", server_auth, "add", ":0", ".", COOKIE], check=True,
                        capture_output=True)
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-auth", server_auth,
-                                 "-nolisten", "tcp"], pass_fds=[write_end],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
+        xvfb, display = start_xvfb("-auth", server_auth)
         try:
-            with os.fdopen(read_end) as pipe:
-                display = ":" + pipe.readline().strip()
-            check(display != ":", "Xvfb did not start")
             subprocess.run(["xauth", "-f", client_auth, "add", display, ".", WRONG_COOKIE],
                            check=True, capture_output=True)
             return fails_with(program, clean_env(DISPLAY=display, XAUTHORITY=client_auth),
