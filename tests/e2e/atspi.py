@@ -31,9 +31,17 @@ def start_session_bus():
     return bus, address
 
 
-def wait_for(what, find, timeout=15.0):
+def pump_events():
+    """Lets pyatspi take in what the bus has sent: its view of the desktop, events."""
+    from gi.repository import GLib
+    while GLib.MainContext.default().iteration(False):
+        pass
+
+
+def wait_for(what, find, timeout=30.0):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
+        pump_events()
         found = find()
         if found:
             return found
@@ -87,6 +95,7 @@ def test(pyatspi, program_pid):
     start.queryAction().doAction(0)
     deadline = time.monotonic() + 3.0
     while time.monotonic() < deadline:
+        pump_events()
         text = image.description
         if not shown or shown[-1] != text:
             shown.append(text)
@@ -97,8 +106,10 @@ def test(pyatspi, program_pid):
     for previous, current in zip(shown[1:], shown[2:]):
         check(LIT.index(current) == (LIT.index(previous) + 1) % 3, f"{current} after {previous}")
     time.sleep(0.5)
+    pump_events()
     frozen = image.description
     time.sleep(1.0)
+    pump_events()
     check(image.description == frozen, "the description changed after stop")
     return (f"frame Form1, image Semafor at {where}, {len(shown) - 1} lamp changes described "
             f"in 3 s, frozen on {frozen!r}")
@@ -113,12 +124,10 @@ def count_announcements(pyatspi, program_pid, seconds):
                 and event.host_application.get_process_id() == program_pid):
             told.append(event.source.name)
 
-    from gi.repository import GLib
     pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        while GLib.MainContext.default().iteration(False):
-            pass
+        pump_events()
         time.sleep(0.02)
     pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:showing")
     return told
@@ -143,6 +152,14 @@ def main():
         launcher = subprocess.Popen([args.launcher, "--launch-immediately"],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         processes.append(launcher)
+        # The program asks the session bus for the accessibility bus as it starts; asked
+        # before the launcher holds its name, the bus would start a second launcher.
+        from gi.repository import Gio, GLib
+        session = Gio.bus_get_sync(Gio.BusType.SESSION)
+        wait_for("the accessibility bus", lambda: session.call_sync(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), None,
+            Gio.DBusCallFlags.NONE, -1, None).unpack()[0])
         app = subprocess.Popen([args.program], env=dict(os.environ,
                                                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
