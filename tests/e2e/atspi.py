@@ -12,6 +12,7 @@ It needs Debian's python3 with python3-pyatspi, dbus-daemon and at-spi2-core.
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -140,6 +141,7 @@ def main():
     args = parser.parse_args()
     runtime = tempfile.mkdtemp(prefix="semafor-atspi-")
     processes = []
+    launcher = None
     try:
         xvfb, display = start_xvfb()
         processes.append(xvfb)
@@ -149,8 +151,11 @@ def main():
                           XDG_RUNTIME_DIR=runtime)
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
             os.environ.pop(name, None)
+        # In a session of its own: the launcher starts the accessibility bus and its
+        # registry, and all of them go when the group is ended.
         launcher = subprocess.Popen([args.launcher, "--launch-immediately"],
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                    start_new_session=True)
         processes.append(launcher)
         # The program asks the session bus for the accessibility bus as it starts; asked
         # before the launcher holds its name, the bus would start a second launcher.
@@ -160,12 +165,18 @@ def main():
             "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), None,
             Gio.DBusCallFlags.NONE, -1, None).unpack()[0])
+        app_errors = open(os.path.join(runtime, "stderr"), "w+")
         app = subprocess.Popen([args.program], env=dict(os.environ,
                                                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=subprocess.DEVNULL, stderr=app_errors)
         processes.append(app)
         import pyatspi  # only now: it connects to the accessibility bus as it is imported
-        print(test(pyatspi, app.pid))
+        try:
+            print(test(pyatspi, app.pid))
+        except Failure as error:
+            app_errors.seek(0)
+            state = "running" if app.poll() is None else f"ended with status {app.returncode}"
+            raise Failure(f"{error}; the program is {state}; it said: {app_errors.read()[-2000:]}")
 
         # Three seconds of cycling, ten lamp changes, then the stop: told at most every two
         # seconds, and the state the signal stopped in told last.
@@ -186,7 +197,10 @@ def main():
         return 1
     finally:
         for process in reversed(processes):
-            process.kill()
+            if process is launcher:
+                os.killpg(process.pid, signal.SIGKILL)
+            else:
+                process.kill()
             process.wait()
         shutil.rmtree(runtime, ignore_errors=True)
     return 0
