@@ -457,6 +457,30 @@ def pictures(s, directory):
           os.path.join(directory, "cycle.gif"))
 
 
+def report(case, run):
+    """Runs one case and prints what it saw, or why it failed; returns the exit status."""
+    try:
+        print(f"{case}: {run()}")
+    except (Failure, subprocess.SubprocessError) as error:
+        print(f"FAIL {case}: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+def run_case(program, probe, case):
+    with Session(program, probe, SCALES.get(case, 1)) as session:
+        return CASES[case](session)
+
+
+def make_pictures(program, probe, directory):
+    with Session(program, probe) as session:
+        pictures(session, directory)
+    # As on a screen of twice the density: QT_SCALE_FACTOR=2.
+    with Session(program, probe, 2) as session:
+        screenshot(session, os.path.join(directory, "screenshot-2x.png"))
+    return f"wrote screenshot.png, screenshot-2x.png and cycle.gif in {directory}"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -464,22 +488,10 @@ def main():
     parser.add_argument("case", choices=sorted(CASES) + ["pictures"])
     parser.add_argument("directory", nargs="?")
     args = parser.parse_args()
-    try:
-        if args.case == "pictures":
-            directory = args.directory or "docs"
-            with Session(args.program, args.probe) as session:
-                pictures(session, directory)
-            # As on a screen of twice the density: QT_SCALE_FACTOR=2.
-            with Session(args.program, args.probe, 2) as session:
-                screenshot(session, os.path.join(directory, "screenshot-2x.png"))
-            print(f"wrote screenshot.png, screenshot-2x.png and cycle.gif in {directory}")
-        else:
-            with Session(args.program, args.probe, SCALES.get(args.case, 1)) as session:
-                print(f"{args.case}: {CASES[args.case](session)}")
-    except (Failure, subprocess.SubprocessError) as error:
-        print(f"FAIL {args.case}: {error}", file=sys.stderr)
-        return 1
-    return 0
+    if args.case == "pictures":
+        return report("pictures",
+                      lambda: make_pictures(args.program, args.probe, args.directory or "docs"))
+    return report(args.case, lambda: run_case(args.program, args.probe, args.case))
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from e2e import Failure, check, start_xvfb
+from e2e import Failure, check, report, start_xvfb
 
 COOKIE = "0123456789abcdef0123456789abcdef"
 WRONG_COOKIE = "fedcba9876543210fedcba9876543210"
@@ -116,14 +116,9 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()
-    try:
-        with tempfile.TemporaryDirectory(prefix="semafor-startup-") as runtime:
-            os.environ["XDG_RUNTIME_DIR"] = runtime
-            print(f"{args.case}: {CASES[args.case](args.program)}")
-    except (Failure, subprocess.SubprocessError) as error:
-        print(f"FAIL {args.case}: {error}", file=sys.stderr)
-        return 1
-    return 0
+    with tempfile.TemporaryDirectory(prefix="semafor-startup-") as runtime:
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+        return report(args.case, lambda: CASES[args.case](args.program))
 
 
 if __name__ == "__main__":
