@@ -2,9 +2,9 @@
 #define PLATFORM_ACCESSIBILITY_H
 
 // Presents the layer's controls to assistive technology as what they are: a TImage as an
-// image, a TAnnouncer as a notification, and a plain
-// top-level QWidget as a frame (Qt presents all three as fillers). Call it once the application
-// object exists; calling it again changes nothing.
+// image, a TAnnouncer as a notification, and a plain top-level QWidget as a frame (Qt presents
+// all three as fillers). Call it once the application object exists; calling it again changes
+// nothing.
 void installAccessibleFactory();
 
 #endif // PLATFORM_ACCESSIBILITY_H

@@ -1,5 +1,7 @@
 #include "platform/image.h"
 
+#include "platform/announcer.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 

@@ -1,7 +1,6 @@
 #ifndef PLATFORM_IMAGE_H
 #define PLATFORM_IMAGE_H
 
-#include "platform/announcer.h"
 #include "platform/canvas.h"
 
 #include <QImage>
@@ -9,6 +8,8 @@
 #include <QWidget>
 
 #include <optional>
+
+class TAnnouncer;
 
 // An image control that owns a persistent drawing surface. The surface is made, with the
 // control's size, the first time its canvas is asked for. The control shows it one-to-one

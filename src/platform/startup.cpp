@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QString>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -65,13 +65,14 @@ bool localXServerListens(const QString &displayName)
     address.sun_family = AF_UNIX;
     const int length =
             std::snprintf(address.sun_path, sizeof address.sun_path, "/tmp/.X11-unix/X%d", display);
-    if (connects(address, socklen_t(offsetof(sockaddr_un, sun_path) + size_t(length) + 1)))
+    const auto addressLength = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(length) + 1);
+    if (connects(address, addressLength))
         return true;
 #ifdef Q_OS_LINUX
     // Servers on Linux also listen on the same name in the abstract namespace.
     std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "/tmp/.X11-unix/X%d", display);
     address.sun_path[0] = '\0';
-    return connects(address, socklen_t(offsetof(sockaddr_un, sun_path) + size_t(length) + 1));
+    return connects(address, addressLength);
 #else
     return false;
 #endif

@@ -69,20 +69,19 @@ void setBackgroundPicture(xcb_connection_t *connection, QWidget *window)
     const xcb_gcontext_t context = xcb_generate_id(connection);
     xcb_create_gc(connection, context, pixmap, 0, nullptr);
 
-    const bool whole = ratio == std::floor(ratio);
     // One request carries only so many bytes.
-    const int bytesPerLine = pixels.width() * 4;
-    const int maxRows = int((xcb_get_maximum_request_length(connection) * 4 - 64) / bytesPerLine);
-    const int bandRows = std::max(1, whole ? std::min(maxRows, 64 * int(ratio)) : pixels.height());
+    const int rowsPerRequest = std::max(
+            1, int((xcb_get_maximum_request_length(connection) * 4 - 64) / (pixels.width() * 4)));
+    const bool whole = ratio == std::floor(ratio);
+    const int bandRows = whole ? 64 * int(ratio) : pixels.height();
     QImage band(pixels.width(), bandRows, QImage::Format_RGB32);
     band.setDevicePixelRatio(ratio);
     for (int top = 0; top < pixels.height(); top += bandRows) {
         const int rows = std::min(bandRows, pixels.height() - top);
         window->render(&band, QPoint(),
                        QRect(0, int(top / ratio), window->width(), int(std::ceil(rows / ratio))));
-        // Sent in pieces small enough for one request each.
-        for (int done = 0; done < rows; done += std::max(1, maxRows)) {
-            const int piece = std::min(std::max(1, maxRows), rows - done);
+        for (int done = 0; done < rows; done += rowsPerRequest) {
+            const int piece = std::min(rowsPerRequest, rows - done);
             xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, context,
                           uint16_t(pixels.width()), uint16_t(piece), 0, int16_t(top + done), 0,
                           depth, uint32_t(band.bytesPerLine() * piece), band.constScanLine(done));
