@@ -2,6 +2,46 @@
 
 #include <stdexcept>
 
+namespace {
+
+#ifdef Q_OS_WIN
+// Qt on Windows gives a timer its id before asking the system for it, so a refusal (no
+// multimedia timer left, and no window timer either) leaves a QTimer that claims to run. Qt's
+// warning is the only news of it; it is watched for only while this thread starts a timer.
+thread_local bool watching = false;
+thread_local bool refused = false;
+QtMessageHandler previousHandler = nullptr;
+
+void watchForRefusal(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (watching
+        && text.startsWith(
+                QLatin1StringView("QEventDispatcherWin32::registerTimer: Failed to create")))
+        refused = true;
+    previousHandler(type, context, text);
+}
+
+bool startRefused(QTimer &timer)
+{
+    refused = false;
+    watching = true;
+    previousHandler = qInstallMessageHandler(watchForRefusal);
+    timer.start();
+    qInstallMessageHandler(previousHandler);
+    watching = false;
+    return refused || timer.timerId() <= 0;
+}
+#else
+bool startRefused(QTimer &timer)
+{
+    timer.start();
+    // A refused QTimer still claims to be active; only its id of 0 tells.
+    return timer.timerId() <= 0;
+}
+#endif
+
+} // namespace
+
 TTimer::TTimer(QObject *parent) : QObject(parent), m_timer(this)
 {
     // The coarse default lets ticks wander by 5 % and drift over time; a signal's rhythm
@@ -20,10 +60,11 @@ void TTimer::setEnabled(bool enabled)
         m_timer.stop();
         return;
     }
-    m_timer.start();
-    // A refused QTimer still claims to be active; only its id of 0 tells.
-    if (m_timer.timerId() <= 0)
+    if (startRefused(m_timer)) {
+        // The system has no timer to run; nothing must come of the one Qt thinks it has.
+        m_timer.stop();
         throw std::runtime_error("No timers available");
+    }
 }
 
 int TTimer::remainingTime() const

@@ -1,5 +1,11 @@
 #include "platform/window.h"
 
+#ifdef Q_OS_WIN
+#include <QFont>
+
+#include <qt_windows.h>
+#endif
+
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
 #include <QGuiApplication>
 #include <QImage>
@@ -95,8 +101,37 @@ void setBackgroundPicture(xcb_connection_t *connection, QWidget *window)
 } // namespace
 #endif
 
+#ifdef Q_OS_WIN
+namespace {
+
+// Qt takes a frame's side and bottom borders for the invisible ones of Windows 10 and puts the
+// visible frame at pos(), so the window rectangle that Windows reports, and that Windows
+// programs place, lies a border's width off. Moved by that much before it is shown, the window
+// is seen only at its place; the move goes through Qt, which keeps its geometry its own.
+void placeWindowRectangle(QWidget *window)
+{
+    RECT rectangle;
+    if (!GetWindowRect(reinterpret_cast<HWND>(window->winId()), &rectangle))
+        return;
+    const qreal ratio = window->devicePixelRatio();
+    const QPoint place = window->pos();
+    const QPoint off(qRound(place.x() * ratio) - rectangle.left,
+                     qRound(place.y() * ratio) - rectangle.top);
+    if (!off.isNull())
+        window->move(place + off / ratio);
+}
+
+} // namespace
+#endif
+
 void showPainted(QWidget *window)
 {
+#ifdef Q_OS_WIN
+    // A form may carry a font chosen for desktops whose default is too wide; Windows' own
+    // fits its captions, and is what its users read everywhere else.
+    window->setFont(QFont());
+    placeWindowRectangle(window);
+#endif
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
     // Other platforms may answer for X11 too, without a connection of their own (offscreen).
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

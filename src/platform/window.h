@@ -3,10 +3,13 @@
 
 #include <QWidget>
 
-// Shows a top-level window so that its very first frame on screen is already its content.
-// On X11 a window is mapped before Qt paints it, and until the first expose has been
-// handled the server shows a blank rectangle; here the server is given the window's picture
-// as its background beforehand. Elsewhere this is show().
+// Shows a top-level window as its platform's users expect to see it.
+// - On X11 its very first frame on screen is already its content: a window is mapped before
+//   Qt paints it, and until the first expose has been handled the server shows a blank
+//   rectangle; here the server is given the window's picture as its background beforehand.
+// - On Windows the window rectangle, as Windows reports it, is at the window's pos(), where
+//   a Windows program puts it; and it speaks in Windows' own UI font.
+// Elsewhere this is show().
 void showPainted(QWidget *window);
 
 #endif // PLATFORM_WINDOW_H
