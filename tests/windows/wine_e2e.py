@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""Installs the Windows package under Wine and uses the program as a Windows user would, in
+a Wine virtual desktop (where Wine draws Windows frames) on an Xvfb of its own: xdotool for
+the mouse and keyboard, wininfo.exe (Win32 only) to read the screen and the window rectangle
+and to close the window as its close button does.
+
+    e2e.py --installer SETUP.exe --wininfo WININFO.exe --icon ICON16.png --version X.Y.Z
+
+Every step prints what it saw; the first that fails ends the run with status 1.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from e2e import (BUTTON1, BUTTON2, IDLE, LAMPS, NAMES, Failure, check, check_order,  # noqa: E402
+                 lit_lamp, now_ms, read_ppm, scaled_picture_mismatch, start_xvfb)
+
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\semafor"
+SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\semafor.lnk"
+PLACE = (390, 102)
+
+
+class Machine:
+    """A fresh Wine prefix, as a new Windows machine, showing a virtual desktop on an Xvfb."""
+
+    def __init__(self, wininfo):
+        self.wininfo = wininfo
+        self.prefix = tempfile.mkdtemp(prefix="semafor-wine-")
+        self.xvfb = None
+        self.programs = []
+
+    def __enter__(self):
+        self.xvfb, display = start_xvfb()
+        self.env = dict(os.environ, DISPLAY=display, WINEPREFIX=self.prefix, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wine("wineboot", "--init", timeout=180)
+        # Every program shows in one desktop window, drawn with Windows frames.
+        self.wine("reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", "Default",
+                  "/f")
+        self.wine("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default", "/d",
+                  "1280x1024", "/f")
+        # Windows' UI font is one every Windows has; Wine carries its own Tahoma, registered
+        # here so that programs enumerating the fonts find it.
+        fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
+        for name, face in (("tahoma.ttf", "Tahoma"), ("tahomabd.ttf", "Tahoma Bold")):
+            source = os.path.join("/usr/share/wine/fonts", name)
+            if os.path.exists(source):
+                shutil.copy(source, fonts)
+                self.wine("reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts",
+                          "/v", f"{face} (TrueType)", "/d", name, "/f")
+        # Settled as a machine is after a restart: the next program starts the desktop.
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False)
+        subprocess.run(["wineserver", "-w"], env=self.env, check=False)
+        return self
+
+    def __exit__(self, *exc):
+        for program in self.programs:
+            if program.poll() is None:
+                program.kill()
+                program.wait()
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False)
+        if self.xvfb:
+            self.xvfb.kill()
+            self.xvfb.wait()
+        shutil.rmtree(self.prefix, ignore_errors=True)
+
+    def wine(self, *args, timeout=60, check_status=True):
+        result = subprocess.run(["wine", *args], env=self.env, capture_output=True, text=True,
+                                timeout=timeout)
+        if check_status and result.returncode != 0:
+            raise Failure(f"wine {' '.join(args)}: status {result.returncode}: {result.stderr}")
+        return result.stdout
+
+    def info(self, *args):
+        return self.wine(self.wininfo, *args).strip()
+
+    def unix(self, windows_path):
+        return subprocess.run(["winepath", "-u", windows_path], env=self.env, check=True,
+                              capture_output=True, text=True).stdout.strip()
+
+    def registry(self, root, key):
+        """The values under a registry key, or None where there is no such key."""
+        result = subprocess.run(["wine", "reg", "query", f"{root}\\{key}"], env=self.env,
+                                capture_output=True, text=True, timeout=60)
+        if result.returncode != 0:
+            return None
+        values = {}
+        for line in result.stdout.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) == 3 and parts[1].startswith("REG_"):
+                values[parts[0]] = parts[2]
+        return values
+
+    def start(self, program):
+        process = subprocess.Popen(["wine", program], env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True)
+        self.programs.append(process)
+        # Asked while the program is still making its window, FindWindow under Wine can wait on
+        # it for good; the X side tells when the window is there without asking the program.
+        deadline = time.time() + 30
+        while subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Form1$"],
+                             env=self.env, capture_output=True).returncode != 0:
+            if process.poll() is not None:
+                raise Failure(f"the program ended: {process.stderr.read()}")
+            check(time.time() < deadline, "no window appeared")
+            time.sleep(0.05)
+        self.info("wait-frame", "Form1", "20000",
+                  *(f"{x},{y}={colour}" for (x, y), colour in zip(LAMPS, IDLE)))
+        words = self.info("find", "Form1", "1000").split()
+        self.outer = tuple(int(v) for v in words[1:5])
+        self.client = tuple(int(v) for v in words[6:10])
+        return process
+
+    def click(self, button):
+        x, y, width, height = button
+        at = now_ms()
+        subprocess.run(["xdotool", "mousemove", str(self.client[0] + x + width // 2),
+                        str(self.client[1] + y + height // 2), "click", "1"],
+                       env=self.env, check=True)
+        return at
+
+    def watch(self, duration_ms):
+        return subprocess.Popen(["wine", self.wininfo, "watch", "Form1", str(duration_ms),
+                                 *(f"{x},{y}" for x, y in LAMPS)],
+                                env=self.env, stdout=subprocess.PIPE, text=True)
+
+    def close(self, process):
+        self.info("close", "Form1")
+        try:
+            return process.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after being closed")
+
+
+def readings(watcher):
+    out, _ = watcher.communicate(timeout=60)
+    check(watcher.returncode == 0, "wininfo could not read the window")
+    return [(float(at), colours) for at, *colours in (line.split() for line in out.splitlines())]
+
+
+def lit_after_first(seen):
+    return [lit_lamp(colours) for _, colours in seen[1:]]
+
+
+def caption_ink(pixels, width, button):
+    """The first and last columns of dark ink inside a button, or None. The dotted focus
+    rectangle runs from top to bottom of the button's inside, where no letter reaches."""
+    x, y, w, h = button
+
+    def dark(column, row):
+        at = ((y + row) * width + x + column) * 3
+        return sum(pixels[at:at + 3]) < 300
+
+    def focus_edge(column):
+        return any(dark(column, r) for r in (5, 6)) and any(dark(column, r) for r in (h - 7, h - 6))
+
+    columns = [c for c in range(2, w - 2)
+               if not focus_edge(c) and any(dark(c, r) for r in range(5, h - 5))]
+    return (min(columns), max(columns)) if columns else None
+
+
+def title_bar_shows(snapshot, icon_png):
+    """Whether the window's title bar shows the 16-pixel icon, pixel for pixel where it is
+    opaque."""
+    width, _, pixels = read_ppm(snapshot)
+    rgba = subprocess.run(["convert", icon_png, "-depth", "8", "rgba:-"], check=True,
+                          capture_output=True).stdout
+    opaque = [(i % 16, i // 16, rgba[i * 4:i * 4 + 3]) for i in range(256) if rgba[i * 4 + 3] == 255]
+    check(len(opaque) > 64, f"{icon_png} has hardly any opaque pixels")
+    for top in range(0, 12):
+        for left in range(0, 16):
+            if all(pixels[((top + y) * width + left + x) * 3:((top + y) * width + left + x) * 3 + 3]
+                   == colour for x, y, colour in opaque):
+                return (left, top)
+    return None
+
+
+def install_per_user(m, installer):
+    """/CurrentUser installs into the user's own folders and registry, and the uninstaller
+    takes it all away again."""
+    m.wine(installer, "/S", "/CurrentUser", timeout=120)
+    entry = m.registry("HKCU", UNINSTALL_KEY)
+    check(entry is not None, "no per-user Apps & features entry")
+    folder = entry["InstallLocation"]
+    check(os.path.exists(os.path.join(m.unix(folder), "semafor.exe")),
+          f"nothing installed in {folder}")
+    check(m.registry("HKLM", UNINSTALL_KEY) is None, "a per-user install wrote to the machine")
+    uninstall(m, entry, "HKCU")
+    return f"per user into {folder}, and uninstalled"
+
+
+def uninstall(m, entry, root):
+    """Runs the entry's silent uninstaller and waits for everything it made to go."""
+    command = entry["QuietUninstallString"]
+    check(command.startswith('"'), f"uninstall command {command}")
+    program, arguments = command[1:].split('"', 1)
+    m.wine(program, *arguments.split(), timeout=120)
+    folder = m.unix(entry["InstallLocation"])
+    deadline = time.time() + 30
+    while (os.path.exists(folder) or m.registry(root, UNINSTALL_KEY) is not None) \
+            and time.time() < deadline:
+        time.sleep(0.2)
+    if os.path.exists(folder):
+        raise Failure(f"{folder} is still there: {os.listdir(folder)}")
+    check(m.registry(root, UNINSTALL_KEY) is None, "the Apps & features entry is still there")
+
+
+def run(args):
+    steps = []
+
+    def step(text):
+        steps.append(text)
+        print(text, flush=True)
+
+    with Machine(args.wininfo) as m:
+        m.wine(args.installer, "/S", timeout=120)
+        entry = m.registry("HKLM", UNINSTALL_KEY)
+        check(entry is not None, "no Apps & features entry")
+        check(entry.get("DisplayName") == "semafor", f"entry {entry}")
+        check(entry.get("DisplayVersion") == args.version, f"entry {entry}")
+        program = entry["InstallLocation"] + r"\semafor.exe"
+        check(entry.get("DisplayIcon", "").lower() == (program + ",0").lower(), f"entry {entry}")
+        target = m.info("shortcut", SHORTCUT)
+        check(target.lower() == program.lower(), f"the shortcut starts {target}")
+        step(f"installed silently into {entry['InstallLocation']}: Apps & features entry "
+             f"semafor {entry['DisplayVersion']} with icon and uninstaller, Start-menu shortcut "
+             f"to {target}")
+
+        app = m.start(target)
+        outer, client = m.outer, m.client
+        check(outer[:2] == PLACE, f"window rectangle at {outer[:2]}, not {PLACE}")
+        check(client[2:] == (542, 525), f"client area {client[2:]}")
+        step(f"window rectangle at {outer[0]}, {outer[1]} ({outer[2] - outer[0]} x "
+             f"{outer[3] - outer[1]}), client area {client[2]} x {client[3]}")
+
+        runtime = m.prefix
+        shot = os.path.join(runtime, "idle.ppm")
+        m.info("snap", "Form1", "Z:" + shot.replace("/", "\\"))
+        mismatch = scaled_picture_mismatch(shot, 1, None)
+        check(mismatch is None, f"the idle picture: {mismatch}")
+        width, _, pixels = read_ppm(shot)
+        inks = []
+        for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2)):
+            ink = caption_ink(pixels, width, button)
+            check(ink is not None, f"{name}: no caption")
+            check(ink[0] >= 3 and ink[1] <= button[2] - 4,
+                  f"{name}: caption spans {ink[0]}..{ink[1]} of {button[2]}, touching the frame")
+            check(ink[1] - ink[0] > button[2] // 2, f"{name}: caption too narrow: {ink}")
+            inks.append(f"{name} ink {ink[0]}..{ink[1]} of {button[2]}")
+        step("idle picture exact, pixel for pixel; " + ", ".join(inks))
+
+        frame = os.path.join(runtime, "window.ppm")
+        m.info("snap-window", "Form1", "Z:" + frame.replace("/", "\\"))
+        at = title_bar_shows(frame, args.icon)
+        check(at is not None, "the title bar does not show the program's icon")
+        step(f"the title bar shows the program's 16-pixel icon at {at[0]}, {at[1]}")
+
+        watcher = m.watch(3300)
+        time.sleep(0.3)
+        clicked = m.click(BUTTON1)
+        seen = readings(watcher)
+        lit = lit_after_first(seen)
+        check(len(lit) >= 7, f"only {len(lit)} changes in 3 s")
+        check(lit[0] == 0, f"the first lamp lit is {NAMES[lit[0]]}")
+        check_order(lit)
+        first = seen[1][0] - clicked
+        check(first >= 250, f"first change {first:.0f} ms after the click")
+        step(f"Start: {len(lit)} changes {' '.join(NAMES[i][0] for i in lit)}, "
+             f"first {first:.0f} ms after the click")
+
+        m.click(BUTTON2)
+        time.sleep(0.2)
+        seen = readings(m.watch(1200))
+        check(len(seen) == 1, f"the picture changed after Stop: {seen}")
+        frozen = lit_lamp(seen[0][1])
+        watcher = m.watch(1000)
+        time.sleep(0.3)
+        m.click(BUTTON1)
+        lit = lit_after_first(readings(watcher))
+        check(lit, "nothing changed after starting again")
+        check_order(lit, frozen)
+        step(f"Stop: frozen on {NAMES[frozen]} for 1.2 s; Start again: {NAMES[lit[0]]} next")
+
+        time.sleep(0.45)
+        status = m.close(app)
+        check(status == 0, f"closed mid-cycle: exit status {status}")
+        step("closed mid-cycle: exit status 0")
+
+        app = m.start(target)
+        desktop = subprocess.run(["xdotool", "search", "--name", "Wine desktop"], env=m.env,
+                                 check=True, capture_output=True, text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", desktop], env=m.env, check=True)
+        watcher = m.watch(1200)
+        time.sleep(0.1)
+        subprocess.run(["xdotool", "key", "space"], env=m.env, check=True)
+        lit = lit_after_first(readings(watcher))
+        check(lit, "Space right after the start did not start the signal")
+        check_order(lit)
+        status = m.close(app)
+        check(status == 0, f"exit status {status}")
+        step(f"Space right after the start: {len(lit)} changes; closed: exit status 0")
+
+        uninstall(m, entry, "HKLM")
+        check(not os.path.exists(m.unix(SHORTCUT)), "the Start-menu shortcut is still there")
+        step("uninstalled silently: no file, shortcut or registry key left")
+        step("installed " + install_per_user(m, args.installer))
+    return steps
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--installer", required=True)
+    parser.add_argument("--wininfo", required=True)
+    parser.add_argument("--icon", required=True)
+    parser.add_argument("--version", required=True)
+    args = parser.parse_args()
+    try:
+        run(args)
+    except (Failure, subprocess.SubprocessError, KeyError) as error:
+        print(f"FAIL: {error}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
