@@ -4,6 +4,8 @@
 # for its kind, and every DLL that the program and those plugins import, directly or through
 # one another, found in Qt's and the compiler's folders. Nothing else: the DLLs found in
 # neither are Windows' own, on every Windows.
+set(semafor_windows_runtime_file "${CMAKE_CURRENT_LIST_FILE}")
+
 function(semafor_install_windows_runtime target)
     set(binaries "$<TARGET_FILE:${target}>")
     foreach(plugin Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
@@ -12,19 +14,27 @@ function(semafor_install_windows_runtime target)
         list(APPEND binaries "$<TARGET_FILE:${plugin}>")
     endforeach()
 
-    # The compiler's runtime (libstdc++, libgcc, winpthreads) lies beside its libraries.
-    set(folders "$<TARGET_FILE_DIR:Qt6::Core>")
+    semafor_windows_dll_folders(folders)
+    find_program(SEMAFOR_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+    install(CODE "
+        include(\"${semafor_windows_runtime_file}\")
+        semafor_copy_imported_dlls(\"${SEMAFOR_OBJDUMP}\" \"${binaries}\" \"${folders}\"
+            \"\${CMAKE_INSTALL_PREFIX}\")")
+endfunction()
+
+# Where the DLLs of a program built here are: Qt's, and the compiler's runtime (libstdc++,
+# libgcc, winpthreads) beside its libraries.
+function(semafor_windows_dll_folders out)
+    set(folders "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
     foreach(dll libstdc++-6.dll libwinpthread-1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
             OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
         get_filename_component(folder "${found}" DIRECTORY)
+        get_filename_component(folder "${folder}" REALPATH)
         list(APPEND folders "${folder}")
     endforeach()
-    find_program(SEMAFOR_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
-    install(CODE "
-        include(\"${CMAKE_CURRENT_FUNCTION_LIST_FILE}\")
-        semafor_copy_imported_dlls(\"${SEMAFOR_OBJDUMP}\" \"${binaries}\" \"${folders}\"
-            \"\${CMAKE_INSTALL_PREFIX}\")")
+    list(REMOVE_DUPLICATES folders)
+    set(${out} "${folders}" PARENT_SCOPE)
 endfunction()
 
 # At install time: follows the import tables from `binaries` and copies each DLL found in

@@ -1,11 +1,12 @@
 # Runs the program from a terminal with no display to open, and with a platform that does not
 # exist, so that only answers given before any window system is touched can succeed:
 # --help and --version answer and exit 0, a wrong argument exits 2 with one line and a hint.
-#   cmake -DPROGRAM=path -DVERSION=x.y.z -P command_line.cmake
+#   cmake -DPROGRAM=path -DVERSION=x.y.z [-DEMULATOR=command|argument|...] -P command_line.cmake
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 function(run_program)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-            QT_QPA_PLATFORM=no-such-platform ${PROGRAM} ${ARGN}
+            QT_QPA_PLATFORM=no-such-platform ${emulator} ${PROGRAM} ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
     set(status "${status}" PARENT_SCOPE)
     set(output "${output}" PARENT_SCOPE)

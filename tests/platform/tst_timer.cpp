@@ -1,11 +1,19 @@
 #include "platform/timer.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+
+#include <cstring>
+#include <vector>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -23,6 +31,80 @@ struct TickLog
     QList<qint64> ticks;
 };
 
+#ifdef Q_OS_WIN
+// Windows saying no to every timer, as it does to a program that has used up its multimedia
+// timers and its window timers: QtCore's calls for either are answered with 0 while this
+// lives, by pointing its import table at refusals.
+class SystemTimersRefused
+{
+public:
+    SystemTimersRefused()
+    {
+        redirect("timeSetEvent", reinterpret_cast<void *>(&refuseMultimediaTimer));
+        redirect("SetCoalescableTimer", reinterpret_cast<void *>(&refuseCoalescableTimer));
+        redirect("SetTimer", reinterpret_cast<void *>(&refuseTimer));
+    }
+    ~SystemTimersRefused()
+    {
+        for (auto [slot, original] : m_patched)
+            write(slot, original);
+    }
+    int redirected() const { return int(m_patched.size()); }
+
+private:
+    static UINT WINAPI refuseMultimediaTimer(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, UINT)
+    {
+        return 0;
+    }
+    static UINT_PTR WINAPI refuseCoalescableTimer(HWND, UINT_PTR, UINT, TIMERPROC, ULONG)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return 0;
+    }
+    static UINT_PTR WINAPI refuseTimer(HWND, UINT_PTR, UINT, TIMERPROC)
+    {
+        SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+        return 0;
+    }
+
+    static void write(void **slot, void *value)
+    {
+        DWORD protection;
+        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
+        *slot = value;
+        VirtualProtect(slot, sizeof *slot, protection, &protection);
+    }
+
+    void redirect(const char *function, void *replacement)
+    {
+        auto *base = reinterpret_cast<unsigned char *>(GetModuleHandleW(L"Qt6Core.dll"));
+        QVERIFY(base);
+        const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(
+                base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
+        const IMAGE_DATA_DIRECTORY &imports =
+                nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto *module =
+                     reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
+             module->Name; ++module) {
+            auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + module->OriginalFirstThunk);
+            auto *addresses = reinterpret_cast<void **>(base + module->FirstThunk);
+            for (; names->u1.AddressOfData; ++names, ++addresses) {
+                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                    continue;
+                const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(
+                        base + names->u1.AddressOfData);
+                if (std::strcmp(reinterpret_cast<const char *>(byName->Name), function) == 0) {
+                    m_patched.emplace_back(addresses, *addresses);
+                    write(addresses, replacement);
+                }
+            }
+        }
+    }
+
+    std::vector<std::pair<void **, void *>> m_patched;
+};
+#endif
+
 } // namespace
 
 class TestTimer : public QObject
@@ -35,6 +117,9 @@ private slots:
     void switchingOffDropsEvenATickThatWasAlreadyDue();
     void switchingOffWhenOffChangesNothing();
     void refusedTimerReportsAndWaitsForSwitchingOff();
+#ifdef Q_OS_WIN
+    void timerRefusedByWindowsIsReportedAndNeverTicks();
+#endif
 };
 
 void TestTimer::firstTickComesOneIntervalAfterSwitchingOn()
@@ -125,6 +210,33 @@ void TestTimer::refusedTimerReportsAndWaitsForSwitchingOff()
              (QStringList{"No timers available", QString(), QString(), "No timers available"}));
     QVERIFY(enabledAfterFailure);
 }
+
+#ifdef Q_OS_WIN
+void TestTimer::timerRefusedByWindowsIsReportedAndNeverTicks()
+{
+    // Qt hands out the timer's id before Windows is asked, and only logs it when Windows says
+    // no.
+    TTimer timer;
+    timer.setInterval(50ms);
+    TickLog log(timer);
+    {
+        SystemTimersRefused refused;
+        QCOMPARE(refused.redirected(), 3);
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression("^QEventDispatcherWin32::registerTimer: Failed "
+                                                "to create a timer"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, timer.setEnabled(true));
+        QVERIFY(timer.isEnabled());
+        QTest::qWait(200);
+        QCOMPARE(log.ticks.size(), 0);
+        // Switched on already: nothing is tried until the switch goes off.
+        timer.setEnabled(true);
+    }
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(log.ticks.size() >= 2, 5000);
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestTimer)
 #include "tst_timer.moc"

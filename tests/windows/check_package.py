@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Checks that the Windows zip carries what the program needs and nothing else: the program,
+the platform and style plugins where Qt looks for them, and exactly the DLLs that these import,
+directly or through one another, apart from Windows' own.
+
+    check_package.py --zip semafor-X.Y.Z-win64.zip --objdump OBJDUMP --system SYSTEM32
+"""
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+PLUGINS = {"platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"}
+
+
+def fail(message):
+    print(f"FAIL: {message}", file=sys.stderr)
+    sys.exit(1)
+
+
+def imports(objdump, path):
+    headers = subprocess.run([objdump, "-p", path], check=True, capture_output=True,
+                             text=True).stdout
+    return {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--objdump", required=True)
+    parser.add_argument("--system", required=True)
+    args = parser.parse_args()
+    top = os.path.basename(args.zip)[:-len(".zip")] + "/"
+    windows_own = {name.lower() for name in os.listdir(args.system)}
+
+    with tempfile.TemporaryDirectory() as scratch, zipfile.ZipFile(args.zip) as package:
+        names = [n for n in package.namelist() if not n.endswith("/")]
+        outside = [n for n in names if not n.startswith(top)]
+        if outside:
+            fail(f"files outside {top}: {outside}")
+        package.extractall(scratch)
+        files = {n[len(top):] for n in names}
+        if "semafor.exe" not in files:
+            fail(f"no semafor.exe at the top of the zip: {sorted(files)}")
+        plugins = {f for f in files if "/" in f}
+        if plugins != PLUGINS:
+            fail(f"plugins {sorted(plugins)}, wanted {sorted(PLUGINS)}")
+        shipped = {f.lower(): f for f in files if "/" not in f and f.endswith(".dll")}
+        others = files - plugins - set(shipped.values()) - {"semafor.exe"}
+        if others:
+            fail(f"files the program does not use: {sorted(others)}")
+
+        needed, queue = set(), ["semafor.exe", *sorted(PLUGINS)]
+        while queue:
+            for name in imports(args.objdump, os.path.join(scratch, top, queue.pop())):
+                if name in shipped:
+                    if name not in needed:
+                        needed.add(name)
+                        queue.append(shipped[name])
+                # api-ms-win-* and ext-ms-* name API sets, which Windows' loader resolves.
+                elif name not in windows_own and not name.startswith(("api-ms-", "ext-ms-")):
+                    fail(f"{name} is imported but neither shipped nor part of Windows")
+    unused = set(shipped) - needed
+    if unused:
+        fail(f"DLLs nothing imports: {sorted(unused)}")
+    print(f"{top}: semafor.exe, {len(PLUGINS)} plugins and the {len(needed)} DLLs they import "
+          f"({', '.join(sorted(shipped[n] for n in needed))}); nothing else")
+
+
+if __name__ == "__main__":
+    main()
