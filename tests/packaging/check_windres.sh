@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Compiles the Windows resource script with Debian's MinGW windres, so that a broken script
-# is caught here although the program is not built for Windows on this machine.
-#   check_windres.sh SOURCE_DIR
+# Compiles the Windows resource script, as configured with the project's version, with
+# Debian's MinGW windres, so that a broken script is caught in the Linux build too.
+#   check_windres.sh BINARY_DIR
 set -euo pipefail
-cd "$1/resources"
+cd "$1"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -14,8 +14,9 @@ listing=$(x86_64-w64-mingw32-windres --preprocessor=cpp -J coff -O rc -i "$out/s
 grep -q 'Name: "MAINICON"' <<<"$listing" || fail "no icon group MAINICON"
 [ "$(grep -c 'RT_ICON' <<<"$listing")" -eq 6 ] || fail "the icon group does not hold six images"
 grep -q 'RT_MANIFEST' <<<"$listing" || fail "no manifest"
+grep -q 'RT_VERSION' <<<"$listing" || fail "no version resource"
 manifest=semafor.manifest
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$manifest" \
     || fail "the manifest does not ask for Common Controls 6.0.0.0"
 grep -q 'level="asInvoker"' "$manifest" || fail "the manifest does not ask for asInvoker"
-echo "semafor.rc compiles: icon group MAINICON with six images, manifest for Common Controls 6"
+echo "semafor.rc compiles: icon group MAINICON with six images, manifest for Common Controls 6, version"

@@ -4,7 +4,11 @@ a Wine virtual desktop (where Wine draws Windows frames) on an Xvfb of its own: 
 the mouse and keyboard, wininfo.exe (Win32 only) to read the screen and the window rectangle
 and to close the window as its close button does.
 
-    e2e.py --installer SETUP.exe --wininfo WININFO.exe --icon ICON16.png --version X.Y.Z
+    wine_e2e.py --installer SETUP.exe --wininfo WININFO.exe --icon ICON16.png --version X.Y.Z
+                [--pictures DIR]
+
+With --pictures, the window as the user sees it there is also written to DIR/windows.png
+(idle) and DIR/windows-running.png (stopped with a lamp lit).
 
 Every step prints what it saw; the first that fails ends the run with status 1.
 """
@@ -45,10 +49,11 @@ class Machine:
                   "/f")
         self.wine("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default", "/d",
                   "1280x1024", "/f")
-        # Windows' UI font is one every Windows has; Wine carries its own Tahoma, registered
-        # here so that programs enumerating the fonts find it.
+        # Windows' UI font and the frame's button glyphs (Marlett) are on every Windows; Wine
+        # carries its own, registered here so that programs enumerating the fonts find them.
         fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
-        for name, face in (("tahoma.ttf", "Tahoma"), ("tahomabd.ttf", "Tahoma Bold")):
+        for name, face in (("tahoma.ttf", "Tahoma"), ("tahomabd.ttf", "Tahoma Bold"),
+                           ("marlett.ttf", "Marlett")):
             source = os.path.join("/usr/share/wine/fonts", name)
             if os.path.exists(source):
                 shutil.copy(source, fonts)
@@ -260,6 +265,9 @@ def run(args):
         at = title_bar_shows(frame, args.icon)
         check(at is not None, "the title bar does not show the program's icon")
         step(f"the title bar shows the program's 16-pixel icon at {at[0]}, {at[1]}")
+        if args.pictures:
+            subprocess.run(["convert", frame, "-strip", os.path.join(args.pictures, "windows.png")],
+                           check=True)
 
         watcher = m.watch(3300)
         time.sleep(0.3)
@@ -286,6 +294,16 @@ def run(args):
         check(lit, "nothing changed after starting again")
         check_order(lit, frozen)
         step(f"Stop: frozen on {NAMES[frozen]} for 1.2 s; Start again: {NAMES[lit[0]]} next")
+
+        if args.pictures:
+            m.info("wait-frame", "Form1", "5000",
+                   *(f"{x},{y}={colour}" for (x, y), colour in zip(LAMPS, [IDLE[0], "ffff00", IDLE[2]])))
+            m.click(BUTTON2)
+            time.sleep(0.5)
+            m.info("snap-window", "Form1", "Z:" + frame.replace("/", "\\"))
+            subprocess.run(["convert", frame, "-strip",
+                            os.path.join(args.pictures, "windows-running.png")], check=True)
+            m.click(BUTTON1)
 
         time.sleep(0.45)
         status = m.close(app)
@@ -319,6 +337,7 @@ def main():
     parser.add_argument("--wininfo", required=True)
     parser.add_argument("--icon", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--pictures")
     args = parser.parse_args()
     try:
         run(args)
