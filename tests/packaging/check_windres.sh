@@ -14,7 +14,7 @@ listing=$(x86_64-w64-mingw32-windres --preprocessor=cpp -J coff -O rc -i "$out/s
 grep -q 'Name: "MAINICON"' <<<"$listing" || fail "no icon group MAINICON"
 [ "$(grep -c 'RT_ICON' <<<"$listing")" -eq 6 ] || fail "the icon group does not hold six images"
 grep -q 'RT_MANIFEST' <<<"$listing" || fail "no manifest"
-grep -q 'RT_VERSION' <<<"$listing" || fail "no version resource"
+grep -q 'VERSIONINFO' <<<"$listing" || fail "no version resource"
 manifest=semafor.manifest
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$manifest" \
     || fail "the manifest does not ask for Common Controls 6.0.0.0"
