@@ -40,7 +40,6 @@ endfunction()
 # At install time: follows the import tables from `binaries` and copies each DLL found in
 # `folders` into `destination`. Windows matches DLL names without regard to case; so does this.
 function(semafor_copy_imported_dlls objdump binaries folders destination)
-    set(known "")
     foreach(folder IN LISTS folders)
         file(GLOB dlls "${folder}/*.dll")
         foreach(dll IN LISTS dlls)

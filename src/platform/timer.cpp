@@ -7,7 +7,7 @@ namespace {
 #ifdef Q_OS_WIN
 // Qt on Windows gives a timer its id before asking the system for it, so a refusal (no
 // multimedia timer left, and no window timer either) leaves a QTimer that claims to run. Qt's
-// warning is the only news of it; it is watched for only while this thread starts a timer.
+// log line is the only news of it; it is listened for only while this thread starts a timer.
 thread_local bool watching = false;
 thread_local bool refused = false;
 QtMessageHandler previousHandler = nullptr;
@@ -20,25 +20,26 @@ void watchForRefusal(QtMsgType type, const QMessageLogContext &context, const QS
         refused = true;
     previousHandler(type, context, text);
 }
+#endif
 
 bool startRefused(QTimer &timer)
 {
+#ifdef Q_OS_WIN
     refused = false;
     watching = true;
     previousHandler = qInstallMessageHandler(watchForRefusal);
     timer.start();
     qInstallMessageHandler(previousHandler);
     watching = false;
-    return refused || timer.timerId() <= 0;
-}
+    if (refused)
+        return true;
 #else
-bool startRefused(QTimer &timer)
-{
     timer.start();
-    // A refused QTimer still claims to be active; only its id of 0 tells.
+#endif
+    // Where Qt itself refuses (a thread without an event loop), the QTimer still claims to be
+    // active; only its id of 0 tells.
     return timer.timerId() <= 0;
 }
-#endif
 
 } // namespace
 
