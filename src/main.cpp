@@ -13,11 +13,11 @@ int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("semafor"));
     QApplication::setApplicationVersion(QStringLiteral(SEMAFOR_VERSION));
+    CommandLine commandLine(QStringLiteral("Shows a road traffic signal and runs its cycle."));
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (const auto status = answerCommandLine(
-                arguments, QStringLiteral("Shows a road traffic signal and runs its cycle.")))
+    if (const auto status = commandLine.answerBeforeApplication(arguments))
         return *status;
 
     std::unique_ptr<QApplication> application;
@@ -25,6 +25,8 @@ int main(int argc, char *argv[])
     {
         StartupGuard startup;
         application = startup.openApplication(argc, argv);
+        if (const auto status = commandLine.refuseWhatQtLeft(QCoreApplication::arguments()))
+            return *status;
         QApplication::setDesktopFileName(QStringLiteral("semafor"));
         QIcon icon;
         for (int size : {16, 32, 48, 64, 128, 256})

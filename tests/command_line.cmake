@@ -1,12 +1,19 @@
-# Runs the program from a terminal with no display to open, and with a platform that does not
-# exist, so that only answers given before any window system is touched can succeed:
-# --help and --version answer and exit 0, a wrong argument exits 2 with one line and a hint.
+# Runs the program from a terminal with no display to open. With a platform that does not
+# exist, only answers given before any window system is touched can succeed: --help and
+# --version answer and exit 0. On the offscreen platform, which needs no display, Qt takes its
+# own options and a wrong argument left over exits 2 with one line and a hint, before any
+# window is made.
 #   cmake -DPROGRAM=path -DVERSION=x.y.z [-DEMULATOR=command|argument|...] -P command_line.cmake
 string(REPLACE "|" ";" emulator "${EMULATOR}")
+set(platform no-such-platform)
+# As a desktop session has it; without one Qt says so on the offscreen platform.
+set(runtime "${CMAKE_CURRENT_BINARY_DIR}/command_line-runtime")
+file(MAKE_DIRECTORY "${runtime}")
+file(CHMOD "${runtime}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 function(run_program)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-            QT_QPA_PLATFORM=no-such-platform ${emulator} ${PROGRAM} ${ARGN}
+            QT_QPA_PLATFORM=${platform} XDG_RUNTIME_DIR=${runtime} ${emulator} ${PROGRAM} ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 30)
     set(status "${status}" PARENT_SCOPE)
     set(output "${output}" PARENT_SCOPE)
@@ -23,9 +30,9 @@ function(expect arguments wanted_status output_regex errors_regex)
 endfunction()
 
 string(REPLACE "." "\\." version "${VERSION}")
-# Help lists ours and Qt's own options, which QApplication would take.
+# Help lists ours, and points to Qt's own, which QApplication would take.
 foreach(help --help -h --help-all)
-    expect(${help} 0 "^Usage: semafor \\[options\\]\n.*--version.*--platform.*--display" "^$")
+    expect(${help} 0 "^Usage: semafor \\[options\\]\n.*--version.*Qt's own options" "^$")
 endforeach()
 foreach(version_option --version -v)
     expect(${version_option} 0 "^semafor ${version}\n$" "^$")
@@ -33,8 +40,10 @@ endforeach()
 # Qt's options are accepted, in Qt's single-dash form too, before the answer.
 expect("-reverse;-platform;offscreen;--version" 0 "^semafor ${version}\n$" "^$")
 
+set(platform offscreen)
 set(hint "\nTry 'semafor --help' for more information\\.\n$")
 expect(--bogus 2 "^$" "^semafor: Unknown option 'bogus'\\.${hint}")
 expect(-x 2 "^$" "^semafor: Unknown option 'x'\\.${hint}")
 expect(extra 2 "^$" "^semafor: Unexpected argument 'extra'\\.${hint}")
-expect("-platform" 2 "^$" "^semafor: Missing value after '-platform'\\.${hint}")
+expect("-reverse;extra" 2 "^$" "^semafor: Unexpected argument 'extra'\\.${hint}")
+expect("--qwindowtitle;x;--bogus" 2 "^$" "^semafor: Unknown option 'bogus'\\.${hint}")

@@ -135,8 +135,6 @@ void TestSequence::refusedTimerIsReportedAndStopThenStartRecovers()
     QTest::ignoreMessage(
             QtWarningMsg,
             "QObject::startTimer: Timers can only be used with threads started with QThread");
-    QTest::ignoreMessage(QtWarningMsg,
-                         "QObject::killTimer: Timers cannot be stopped from another thread");
     MessageBoxWatcher messageBoxes;
     form->Button1->click();
     QCOMPARE(messageBoxes.texts, QStringList{"No timers available"});

@@ -1,6 +1,5 @@
 #include "platform/commandline.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -30,46 +29,67 @@ void answer(std::FILE *stream, const QString &text)
     std::fputs(qPrintable(text), stream);
 }
 
-} // namespace
-
-std::optional<int> answerCommandLine(const QStringList &arguments, const QString &description)
+// The name the user typed: Windows users type it without its ".exe".
+QString programName(const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    // Qt's options are single-dash words (-platform, -display); so are none of ours.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(description);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    for (const QtOption &option : qtOptions)
-        parser.addOption(QCommandLineOption(QString::fromLatin1(option.name),
-                                            QString::fromLatin1(option.description),
-                                            QString::fromLatin1(option.valueName)));
-
-    // Without an application object Qt cannot name the program in its usage line. On Windows
-    // the user types the name without its ".exe".
     QString program = QFileInfo(arguments.value(0)).fileName();
 #ifdef Q_OS_WIN
     if (program.endsWith(QLatin1StringView(".exe"), Qt::CaseInsensitive))
         program.chop(4);
 #endif
-    const bool parsed = parser.parse(arguments);
-    if (parsed && parser.isSet(version)) {
+    return program;
+}
+
+} // namespace
+
+CommandLine::CommandLine(const QString &description)
+    : m_help(m_parser.addHelpOption()), m_version(m_parser.addVersionOption())
+{
+    m_parser.setApplicationDescription(description);
+}
+
+std::optional<int> CommandLine::answerBeforeApplication(const QStringList &arguments)
+{
+    // The options Qt takes may stand anywhere; only ours are looked for among them. The
+    // parser itself cannot tell an option of Qt's from a wrong one until Qt has taken its own.
+    bool help = false;
+    bool version = false;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == u"--")
+            break;
+        help = help || argument == u"-h" || argument == u"--help" || argument == u"--help-all";
+        version = version || argument == u"-v" || argument == u"--version";
+    }
+    if (version) {
         answer(stdout,
                QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                              QCoreApplication::applicationVersion()));
         return 0;
     }
-    // --help-all would add Qt's options, which the help lists already.
-    if (parsed && (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))) {
-        answer(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), program));
+    if (help) {
+        // Without an application object Qt names no program in its usage line, and knows none
+        // of its own options; they are the same for every Qt program, and Qt documents them.
+        answer(stdout,
+               m_parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                           programName(arguments))
+                       + QStringLiteral("\nQt's own options (-platform, -display, -style, ...) "
+                                        "are taken too; see the QGuiApplication and QApplication "
+                                        "documentation.\n"));
         return 0;
     }
-    QString error = parser.errorText();
-    if (parsed && !parser.positionalArguments().isEmpty())
-        error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+    return std::nullopt;
+}
+
+std::optional<int> CommandLine::refuseWhatQtLeft(const QStringList &arguments)
+{
+    const bool parsed = m_parser.parse(arguments);
+    QString error = m_parser.errorText();
+    if (parsed && !m_parser.positionalArguments().isEmpty())
+        error = QStringLiteral("Unexpected argument '%1'.").arg(m_parser.positionalArguments()[0]);
     if (error.isEmpty())
         return std::nullopt;
     answer(stderr,
-           QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, error));
+           QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+                   .arg(programName(arguments), error));
     return 2;
 }

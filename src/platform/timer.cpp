@@ -58,14 +58,22 @@ void TTimer::setEnabled(bool enabled)
         return;
     m_enabled = enabled;
     if (!enabled) {
-        m_timer.stop();
+        stopTimer();
         return;
     }
     if (startRefused(m_timer)) {
         // The system has no timer to run; nothing must come of the one Qt thinks it has.
-        m_timer.stop();
+        stopTimer();
         throw std::runtime_error("No timers available");
     }
+}
+
+void TTimer::stopTimer()
+{
+    // A timer that Qt itself refused has no id to kill; asking to stop it only earns a warning
+    // from some Qt versions.
+    if (m_timer.timerId() > 0)
+        m_timer.stop();
 }
 
 int TTimer::remainingTime() const

@@ -30,6 +30,8 @@ signals:
     void timeout();
 
 private:
+    void stopTimer();
+
     QTimer m_timer;
     bool m_enabled = false;
 };

@@ -69,17 +69,19 @@ def test(pyatspi, program_pid):
 
     app = wait_for("the program on the accessibility bus", application)
     frame = wait_for("its window", lambda: app.childCount and app.getChildAtIndex(0))
-    check(frame.getRoleName() == "frame", f"the window is a {frame.getRoleName()}")
+    # Roles are compared by value: their names differ between versions of libatspi.
+    check(frame.getRole() == pyatspi.ROLE_FRAME, f"the window is a {frame.getRoleName()}")
     check(frame.name == "Form1", f"the window is named {frame.name!r}")
 
     nodes = list(descendants(frame))
     by_name = {node.name: node for node in nodes}
     start, stop = by_name.get("Spustiť semafor"), by_name.get("Zastaviť semafor")
     check(start and stop, f"buttons missing among {[n.name for n in nodes]}")
-    check(start.getRoleName() == stop.getRoleName() == "push button", "buttons' roles")
+    check(start.getRole() == stop.getRole() == pyatspi.ROLE_PUSH_BUTTON,
+          f"buttons' roles {start.getRoleName()}, {stop.getRoleName()}")
     image = by_name.get("Semafor")
     check(image is not None, "no object named Semafor")
-    check(image.getRoleName() == "image", f"the image is a {image.getRoleName()}")
+    check(image.getRole() == pyatspi.ROLE_IMAGE, f"the image is a {image.getRoleName()}")
     check(image.description == IDLE, f"the idle image says {image.description!r}")
     extents = image.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     where = (extents.x, extents.y, extents.width, extents.height)
@@ -88,7 +90,7 @@ def test(pyatspi, program_pid):
     focusable = image.getState().contains(pyatspi.STATE_FOCUSABLE)
     check(not focusable, "the image can take the focus")
 
-    notifications = [n for n in nodes if n.getRoleName() == "notification"]
+    notifications = [n for n in nodes if n.getRole() == pyatspi.ROLE_NOTIFICATION]
     check(len(notifications) == 1, f"{len(notifications)} notifications in the window")
 
     # Start through the action interface and follow the description while the signal cycles.
@@ -121,7 +123,7 @@ def count_announcements(pyatspi, program_pid, seconds):
     told = []
 
     def listener(event):
-        if (event.source.getRoleName() == "notification" and event.detail1
+        if (event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1
                 and event.host_application.get_process_id() == program_pid):
             told.append(event.source.name)
 

@@ -238,10 +238,11 @@ def case_frozen(s):
     s.click(BUTTON1)
     time.sleep(1.0)
     s.click(BUTTON2)
-    time.sleep(0.05)
     seen = readings(s.watch(1200))
-    check(len(seen) == 1, f"the picture changed after stop: {seen}")
-    frozen = lit_lamp(seen[0][1])
+    # A tick the program had already taken when the click came may still be shown; a running
+    # signal would change four times.
+    check(len(seen) <= 2, f"the picture kept changing after stop: {seen}")
+    frozen = lit_lamp(seen[-1][1])
     watcher = s.watch(1000)
     time.sleep(0.1)
     s.click(BUTTON1)
@@ -276,10 +277,9 @@ def case_keyboard(s):
     check(lit, "Space on the start button started nothing")
     check_order(lit)
     s.keys("Tab", "space")
-    time.sleep(0.05)
     seen = readings(s.watch(1000))
-    check(len(seen) == 1, f"Tab, Space did not stop the signal: {seen}")
-    return f"Space: {len(lit)} changes; Tab, Space: frozen on {NAMES[lit_lamp(seen[0][1])]}"
+    check(len(seen) <= 2, f"Tab, Space did not stop the signal: {seen}")
+    return f"Space: {len(lit)} changes; Tab, Space: frozen on {NAMES[lit_lamp(seen[-1][1])]}"
 
 
 def case_keyboard_unfocused(s):

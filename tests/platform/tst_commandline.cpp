@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QTest>
 
-#include <cstring>
 #include <vector>
 
 class TestCommandLine : public QObject
@@ -11,34 +10,45 @@ class TestCommandLine : public QObject
     Q_OBJECT
 
 private slots:
-    void qtOptionsAreLeftForQtWhichTakesThem_data();
-    void qtOptionsAreLeftForQtWhichTakesThem();
+    void whatQtTakesIsAcceptedAndTheRestRefused_data();
+    void whatQtTakesIsAcceptedAndTheRestRefused();
 };
 
-void TestCommandLine::qtOptionsAreLeftForQtWhichTakesThem_data()
+void TestCommandLine::whatQtTakesIsAcceptedAndTheRestRefused_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("x11Only");
-    const QStringList x11Only{"display", "name",     "nograb", "dograb",
-                              "visual",  "geometry", "icon",   "title"};
-    for (const QtOption &option : qtOptions) {
-        QStringList arguments{QStringLiteral("semafor"), u'-' + QLatin1StringView(option.name)};
-        if (option.valueName)
-            arguments.append(option.name == QLatin1StringView("platform")
-                                     ? QStringLiteral("offscreen")
-                                     : QStringLiteral("semafor-test-value"));
-        QTest::newRow(option.name) << arguments << x11Only.contains(option.name);
-    }
+    QTest::addColumn<bool>("refused");
+    const auto row = [](const char *name, QStringList arguments, bool x11Only, bool refused) {
+        QTest::newRow(name) << (QStringList{"semafor"} + arguments) << x11Only << refused;
+    };
+    row("-reverse", {"-reverse"}, false, false);
+    row("--reverse", {"--reverse"}, false, false);
+    row("-platform", {"-platform", QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"))}, false,
+        false);
+    row("-qwindowtitle", {"-qwindowtitle", "a title"}, false, false);
+    row("-qwindowgeometry", {"-qwindowgeometry", "100x100+50+50"}, false, false);
+    row("-style", {"-style", "Fusion"}, false, false);
+    row("-widgetcount", {"-widgetcount"}, false, false);
+    row("-display", {"-display", QString::fromLocal8Bit(qgetenv("DISPLAY"))}, true, false);
+    row("-name", {"-name", "semafor-test"}, true, false);
+    row("-title", {"-title", "a title"}, true, false);
+    row("-geometry", {"-geometry", "100x100+50+50"}, true, false);
+    row("-nograb", {"-nograb"}, true, false);
+    row("-dograb", {"-dograb"}, true, false);
+    row("unknown option", {"--bogus"}, false, true);
+    row("argument", {"extra"}, false, true);
+    row("argument after Qt's option", {"-reverse", "extra"}, false, true);
+    // On another platform Qt leaves the X11 options alone, and they are wrong there.
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        row("-nograb elsewhere", {"-nograb"}, false, true);
 }
 
-void TestCommandLine::qtOptionsAreLeftForQtWhichTakesThem()
+void TestCommandLine::whatQtTakesIsAcceptedAndTheRestRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, x11Only);
-    // Not refused as unknown before the window system is even reached...
-    QCOMPARE(answerCommandLine(arguments, QString()), std::nullopt);
-
-    // ...and a real option of Qt's, which QApplication takes out of the arguments.
+    QFETCH(bool, refused);
     if (x11Only && qgetenv("QT_QPA_PLATFORM") != "xcb")
         QSKIP("only Qt's X11 platform takes this option");
     std::vector<QByteArray> bytes;
@@ -49,8 +59,12 @@ void TestCommandLine::qtOptionsAreLeftForQtWhichTakesThem()
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     int argc = int(bytes.size());
+
+    CommandLine commandLine(QString{});
+    QCOMPARE(commandLine.answerBeforeApplication(arguments), std::nullopt);
     QApplication application(argc, argv.data());
-    QCOMPARE(argc, 1);
+    QCOMPARE(commandLine.refuseWhatQtLeft(QCoreApplication::arguments()),
+             refused ? std::optional<int>(2) : std::nullopt);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

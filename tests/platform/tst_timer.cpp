@@ -140,18 +140,24 @@ void TestTimer::switchingOnAgainKeepsTheRunningPeriod()
 {
     TTimer timer;
     timer.setInterval(400ms);
-    TickLog log(timer);
+    QStringList order;
+    QObject::connect(&timer, &TTimer::timeout, [&] { order.append(QStringLiteral("tick")); });
+    // Due between the kept first tick (400 ms) and a restarted one (600 ms). Qt fires due
+    // timers in the order they fall due, so the order holds however late the loop runs.
+    QTimer marker;
+    marker.setTimerType(Qt::PreciseTimer);
+    marker.setSingleShot(true);
+    QObject::connect(&marker, &QTimer::timeout, [&] { order.append(QStringLiteral("500 ms")); });
     timer.setEnabled(true);
+    marker.start(500ms);
     QTest::qWait(200);
     const int remainingBefore = timer.remainingTime();
     timer.setEnabled(true);
     QVERIFY(timer.remainingTime() <= remainingBefore);
 
-    // A restart would put the first tick at 600 ms and every later one 200 ms late.
-    QTRY_COMPARE_WITH_TIMEOUT(log.ticks.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(order.size(), 3, 5000);
     timer.setEnabled(false);
-    QVERIFY2(log.ticks[0] < 500, qPrintable(QString::number(log.ticks[0])));
-    QVERIFY2(log.ticks[1] < 900, qPrintable(QString::number(log.ticks[1])));
+    QCOMPARE(order, (QStringList{"tick", "500 ms", "tick"}));
 }
 
 void TestTimer::switchingOffDropsEvenATickThatWasAlreadyDue()
