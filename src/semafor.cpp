@@ -3,8 +3,6 @@
 #include "platform/guard.h"
 #include "ui_semafor.h"
 
-#include <QStringView>
-
 #include <array>
 #include <stdexcept>
 
@@ -17,7 +15,8 @@ std::int32_t VYBER_FARBY = 1;
 namespace {
 
 // The colours of the three lamps in each phase: exactly one is lit, the others are idle. The
-// last column is what a screen reader says of the picture.
+// last column is what a screen reader says of the picture. Colours are 0x00BBGGRR, blue in the
+// high byte and red in the low one.
 struct Phase
 {
     TColor red;
@@ -27,9 +26,9 @@ struct Phase
 };
 
 constexpr std::array<Phase, 3> phases = {{
-        {255, 43775, 32768, u"Svieti červená."}, // 1: red lit
-        {136, 65535, 32768, u"Svieti oranžová."}, // 2: amber lit, shown yellow
-        {136, 43775, 65280, u"Svieti zelená."}, // 3: green lit
+        {0x0000FF, 0x00AAFF, 0x008000, u"Svieti červená."}, // 1: red lit
+        {0x000088, 0x00FFFF, 0x008000, u"Svieti oranžová."}, // 2: amber lit, shown yellow
+        {0x000088, 0x00AAFF, 0x00FF00, u"Svieti zelená."}, // 3: green lit
 }};
 
 // Said of the idle signal, before any phase has been shown.
@@ -70,13 +69,12 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
         connect(Button2, &QPushButton::clicked, this,
                 guarded(this, &TForm1::Button2Click, Button2));
         connect(Timer1, &TTimer::timeout, this, guarded(this, &TForm1::Timer1Timer, Timer1));
-        connect(Timer1, &TTimer::timeout, this, &TForm1::describeSignal);
     } catch (...) {
         Form1 = nullptr;
         throw;
     }
     callGuarded([this] { FormCreate(this); });
-    describeSignal();
+    describeSignal(idleDescription);
 }
 
 TForm1::~TForm1()
@@ -88,10 +86,11 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate(QObject *)
 {
+    // Colours are 0x00BBGGRR, as in the phase table.
     TCanvas &canvas = Image1->canvas();
-    canvas.setBrushColor(16777215);
+    canvas.setBrushColor(0xFFFFFF);
     canvas.fillRect(0, 0, Image1->width(), Image1->height());
-    canvas.setBrushColor(0);
+    canvas.setBrushColor(0x000000);
     canvas.fillRect(133, 10, 330, 500);
 
     const auto createLamp = [](std::unique_ptr<TKruh> &lamp, std::int32_t x, std::int32_t y,
@@ -102,9 +101,9 @@ void TForm1::FormCreate(QObject *)
         lamp->FARBA = idle;
         lamp->KRESLI();
     };
-    createLamp(CERVENA, 233, 100, 136);
-    createLamp(ORANZOVA, 233, 250, 43775);
-    createLamp(ZELENA, 233, 400, 32768);
+    createLamp(CERVENA, 233, 100, 0x000088);
+    createLamp(ORANZOVA, 233, 250, 0x00AAFF);
+    createLamp(ZELENA, 233, 400, 0x008000);
 }
 
 void TForm1::FormDestroy(QObject *)
@@ -114,14 +113,8 @@ void TForm1::FormDestroy(QObject *)
     ZELENA.reset();
 }
 
-void TForm1::describeSignal()
+void TForm1::describeSignal(QStringView description)
 {
-    QStringView description = idleDescription;
-    if (CERVENA && ORANZOVA && ZELENA)
-        for (const Phase &phase : phases)
-            if (CERVENA->FARBA == phase.red && ORANZOVA->FARBA == phase.amber
-                && ZELENA->FARBA == phase.green)
-                description = phase.description;
     // The texts are static; handing them over uncopied keeps the tick free of allocations.
     Image1->describe(QString::fromRawData(description.data(), description.size()));
 }
@@ -152,6 +145,7 @@ void TForm1::Timer1Timer(QObject *)
     CERVENA->KRESLI();
     ORANZOVA->KRESLI();
     ZELENA->KRESLI();
+    describeSignal(phase.description);
     if (++VYBER_FARBY > 3)
         VYBER_FARBY = 1;
 }

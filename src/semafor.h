@@ -6,6 +6,7 @@
 #include "platform/timer.h"
 
 #include <QPushButton>
+#include <QStringView>
 #include <QWidget>
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class TKruh
 public:
     std::int32_t X = 0;
     std::int32_t Y = 0;
-    TColor FARBA = 0;
+    TColor FARBA = 0x000000;
 
     void KRESLI();
 };
@@ -43,7 +44,7 @@ public:
 
 private:
     // Tells screen readers which lamp the picture shows lit; draws nothing.
-    void describeSignal();
+    void describeSignal(QStringView description);
 };
 
 extern TForm1 *Form1;

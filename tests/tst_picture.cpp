@@ -17,7 +17,7 @@ private slots:
     void lampPartlyOffTheSurfaceIsClipped();
 
 private:
-    const QImage &picture() const { return form->Image1->picture(); }
+    QImage picture() const { return form->Image1->picture(); }
     std::unique_ptr<TForm1> form;
 };
 
@@ -58,12 +58,13 @@ void TestPicture::lampPartlyOffTheSurfaceIsClipped()
     const QRect visible =
             QRect(centre - QPoint(50, 50), QSize(100, 100)).intersected(before.rect());
     QRect discBounds;
-    for (int y = 0; y < picture().height(); ++y)
-        for (int x = 0; x < picture().width(); ++x) {
-            if (picture().pixel(x, y) == qRgb(0, 0, 255))
+    const QImage after = picture();
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == qRgb(0, 0, 255))
                 discBounds |= QRect(x, y, 1, 1);
             else
-                QCOMPARE(picture().pixel(x, y), before.pixel(x, y));
+                QCOMPARE(after.pixel(x, y), before.pixel(x, y));
         }
     // What remains of the disc reaches both its own edges and the surface's.
     QCOMPARE(discBounds, visible);

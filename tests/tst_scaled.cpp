@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWindow>
 
+
 // Runs at whatever device pixel ratio the screens have (QT_SCALE_FACTOR, or an offscreen
 // configuration with screens of several ratios).
 class TestScaled : public QObject
@@ -37,7 +38,7 @@ void TestScaled::pictureHoldsTheScreensOwnPixels()
     TForm1 form;
     for (int k = 0; k < tickCount; ++k)
         form.Timer1Timer(form.Timer1);
-    const QImage &picture = form.Image1->picture();
+    const QImage picture = form.Image1->picture();
     QCOMPARE(picture.devicePixelRatio(), form.devicePixelRatio());
     const QString mismatch = scaledSignalMismatch(picture, signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -46,7 +47,7 @@ void TestScaled::pictureHoldsTheScreensOwnPixels()
 void TestScaled::discEdgeIsRoundAtDevicePixels()
 {
     TForm1 form;
-    const QImage &picture = form.Image1->picture();
+    const QImage picture = form.Image1->picture();
     const int ratio = qRound(picture.devicePixelRatio());
     if (ratio < 2 || ratio != picture.devicePixelRatio())
         QSKIP("needs a whole device pixel ratio of 2 or more");
@@ -83,13 +84,16 @@ void TestScaled::anotherRatioIsShownCrispWithoutDrawingAgain()
     for (QScreen *screen : {other, screens.first()}) {
         form.windowHandle()->setScreen(screen);
         form.move(screen->geometry().topLeft() + QPoint(20, 20));
-        QTRY_COMPARE(form.Image1->picture().devicePixelRatio(), screen->devicePixelRatio());
+        QTRY_COMPARE(form.devicePixelRatio(), screen->devicePixelRatio());
         // The program drew nothing: the phase is where the two ticks left it.
         QCOMPARE(VYBER_FARBY, 3);
-        const QString mismatch = scaledSignalMismatch(form.Image1->picture(), litColours(1));
+        const QImage picture = form.Image1->picture();
+        QCOMPARE(picture.devicePixelRatio(), screen->devicePixelRatio());
+        const QString mismatch = scaledSignalMismatch(picture, litColours(1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        const QImage shown = form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown, form.Image1->picture());
+        // Painted anew at the new ratio. It cannot be read back from the screen: at a ratio
+        // other than 1 the offscreen platform's backing store holds only part of the window.
+        QCOMPARE(form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
     }
 }
 

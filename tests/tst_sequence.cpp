@@ -31,7 +31,7 @@ private:
     // Starts the signal and stops it from inside its n-th tick, so that no further tick can
     // slip in however loaded the machine is.
     void runTicks(int count);
-    const QImage &picture() const { return form->Image1->picture(); }
+    QImage picture() const { return form->Image1->picture(); }
 
     std::unique_ptr<TForm1> form;
     int ticks = 0;

@@ -1,4 +1,5 @@
 #include "semafor.h"
+#include "screengrab.h"
 #include "signalpicture.h"
 
 #include <QAbstractScrollArea>
@@ -10,6 +11,9 @@ class TestWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // The phase is process-wide, and some cases tick.
+    void init() { VYBER_FARBY = 1; }
+
     void focusStartsOnStartButtonAndTabSkipsTheImage();
     void resizingMovesNothingAndAddsNoScrollBars();
     void lampsAreDrawnWhileTheWindowIsBeingMade();
@@ -75,10 +79,12 @@ void TestWindow::windowIsPaintedWhenFirstShown()
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const QImage shown =
-            form.grab(form.Image1->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
-    const QString mismatch = signalMismatch(shown, idleColours());
+    QString mismatch = signalMismatch(shownOnScreen(form.Image1), idleColours());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    // And each tick reaches the screen, not only the image's own picture.
+    form.Timer1Timer(form.Timer1);
+    QTRY_VERIFY2((mismatch = signalMismatch(shownOnScreen(form.Image1), litColours(0))).isEmpty(),
+                 qPrintable(mismatch));
 }
 
 void TestWindow::closingFreesTheLampsAndClearsForm1()

@@ -50,8 +50,8 @@ private:
     void draw(TShape::Kind kind, int left, int top, int right, int bottom);
 
     Sink m_draw;
-    TColor m_penColor = 0;
-    TColor m_brushColor = 16777215;
+    TColor m_penColor = 0x000000;
+    TColor m_brushColor = 0xFFFFFF;
 };
 
 #endif // PLATFORM_CANVAS_H

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// A colour as programs of this family write it: $00BBGGRR, red in the lowest byte.
+// A colour as programs of this family write it: 0x00BBGGRR, red in the lowest byte and blue
+// in the third; the highest byte is zero.
 using TColor = std::uint32_t;
 
 constexpr QRgb toQRgb(TColor color)

@@ -1,6 +1,7 @@
 #include "platform/image.h"
 
 #include "paintrecorder.h"
+#include "screengrab.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ void TestImage::surfaceIsMadeOnFirstUseWithTheControlsSize()
     TCanvas &canvas = image.canvas();
     QCOMPARE(image.picture().size(), QSize(419, 472));
     QCOMPARE(image.picture().format(), QImage::Format_RGB32);
-    QCOMPARE(canvas.brushColor(), TColor(16777215));
+    QCOMPARE(canvas.brushColor(), TColor(0xFFFFFF));
     QCOMPARE(canvas.penColor(), TColor(0));
     // Later resizing does not replace the surface and what was drawn on it.
     canvas.setBrushColor(0);
@@ -42,7 +43,7 @@ void TestImage::showsTheSurfaceOneToOneAfterBeingHiddenAndShown()
     image.setGeometry(16, 14, 120, 100);
     TCanvas &canvas = image.canvas();
     canvas.setPenColor(255);
-    canvas.setBrushColor(65280);
+    canvas.setBrushColor(0x00FF00);
     canvas.ellipse(10, 20, 70, 90);
     canvas.fillRect(100, 0, 120, 5);
 
@@ -52,7 +53,7 @@ void TestImage::showsTheSurfaceOneToOneAfterBeingHiddenAndShown()
     window.showMinimized();
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(image.grab().toImage().convertToFormat(QImage::Format_RGB32), image.picture());
+    QTRY_COMPARE(shownOnScreen(&image), image.picture());
 }
 
 void TestImage::drawingRepaintsOnlyTheChangedBox()
