@@ -5,7 +5,6 @@
 #include <QTest>
 #include <QWindow>
 
-
 // Runs at whatever device pixel ratio the screens have (QT_SCALE_FACTOR, or an offscreen
 // configuration with screens of several ratios).
 class TestScaled : public QObject

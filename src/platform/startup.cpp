@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
 #include <xcb/xcb.h>
@@ -50,17 +51,18 @@ bool connects(const sockaddr_un &address, socklen_t length)
 }
 
 // Whether an X server listens on this machine at the display's socket, whatever it then
-// answers: a refused connection and a missing server look the same to Qt and libxcb.
-bool localXServerListens(const QString &displayName)
+// answers: a refused connection and a missing server look the same to Qt and libxcb. Only a
+// local display can be asked so; for one over TCP or forwarded, there is no telling.
+std::optional<bool> localXServerListens(const QString &displayName)
 {
     char *host = nullptr;
     int display = 0;
     if (!xcb_parse_display(displayName.toLocal8Bit().constData(), &host, &display, nullptr))
-        return false;
+        return std::nullopt;
     const QByteArray hostName(host);
     std::free(host);
     if (!hostName.isEmpty() && hostName != "unix")
-        return false;
+        return std::nullopt;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const int length =
@@ -78,9 +80,9 @@ bool localXServerListens(const QString &displayName)
 #endif
 }
 #else
-bool localXServerListens(const QString &)
+std::optional<bool> localXServerListens(const QString &)
 {
-    return false;
+    return std::nullopt;
 }
 #endif
 
@@ -89,23 +91,18 @@ QString displayCause()
     if (unreachableDisplay.isEmpty())
         return QStringLiteral("no display is set (set DISPLAY or WAYLAND_DISPLAY, or choose a "
                               "platform with QT_QPA_PLATFORM or -platform)");
-    if (localXServerListens(unreachableDisplay))
+    const std::optional<bool> listens = localXServerListens(unreachableDisplay);
+    if (!listens)
+        return QStringLiteral("could not connect to the X display %1 (what Qt and the display "
+                              "said is above; check DISPLAY and XAUTHORITY)")
+                .arg(unreachableDisplay);
+    if (*listens)
         return QStringLiteral("the X display %1 refused the connection (check XAUTHORITY and "
                               "the display's access control)")
                 .arg(unreachableDisplay);
     return QStringLiteral("no display is reachable at %1 (check DISPLAY, WAYLAND_DISPLAY or "
                           "QT_QPA_PLATFORM)")
             .arg(unreachableDisplay);
-}
-
-// Loading a platform plugin maps several megabytes of libraries; where even this much cannot
-// be had, memory is what failed.
-bool memoryIsExhausted()
-{
-    constexpr size_t probe = 32 * 1024 * 1024;
-    void *memory = std::malloc(probe);
-    std::free(memory);
-    return memory == nullptr;
 }
 
 // Qt's fatal message lists the plugins it has: "... Available platform plugins are: a, b."
@@ -130,13 +127,9 @@ QString fatalCause(const QString &fatalText)
     if (displayTried)
         return displayCause();
     if (!unloadablePlugin.isEmpty())
-        return memoryIsExhausted()
-                ? QStringLiteral("memory is exhausted; the Qt platform plugin \"%1\" could not "
-                                 "be loaded")
-                          .arg(unloadablePlugin)
-                : QStringLiteral("the Qt platform plugin \"%1\" is installed but could not be "
-                                 "loaded (QT_DEBUG_PLUGINS=1 shows why)")
-                          .arg(unloadablePlugin);
+        return QStringLiteral("the Qt platform plugin \"%1\" is installed but could not be "
+                              "loaded (QT_DEBUG_PLUGINS=1 shows why)")
+                .arg(unloadablePlugin);
     return fatalText.section(u'\n', 0, 0);
 }
 

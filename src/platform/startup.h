@@ -6,9 +6,10 @@
 #include <memory>
 
 // While it lives, a fatal error from Qt ends the program the way a user can act on: Qt's own
-// explanation as Qt prints it, then one line naming the cause (no display, a display that
-// refused the connection, a platform plugin that is missing or cannot be loaded, memory
-// exhausted, no screen), and status 1 instead of an abort with a core dump.
+// explanation as Qt prints it, then one line naming the cause where the program can know it
+// (no display set, a local display that is missing or refused the connection, a platform
+// plugin that is missing or cannot be loaded, memory exhausted, no screen) and otherwise
+// repeating what Qt said, and status 1 instead of an abort with a core dump.
 class StartupGuard
 {
 public:

@@ -9,12 +9,14 @@
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
 #include <QGuiApplication>
 #include <QImage>
+#include <QSysInfo>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -46,18 +48,46 @@ private:
     xcb_window_t m_window;
 };
 
-// The picture's bytes are those of a 24-bit true-colour pixel stored in 32 bits, the depth of
-// an opaque Qt window on every usual X server. Read from the connection's setup, which needs no
-// round trip to the server; where any screen differs, the window is left to Qt alone.
+// The picture goes to the server as Qt renders it, Format_RGB32: 32 bits a pixel, 0xffRRGGBB in
+// the client's byte order. That is a depth-24 pixmap's own layout only where the server stores
+// such pixmaps in 32 bits with rows padded to 32, in the client's byte order, and the window's
+// visual is true colour with red, green and blue in those bytes. Where anything differs, the
+// window is left to Qt alone.
 constexpr uint8_t depth = 24;
 
-bool screensHaveDepth24(xcb_connection_t *connection)
+bool serverTakesRgb32(xcb_connection_t *connection, xcb_window_t window)
 {
-    for (auto screen = xcb_setup_roots_iterator(xcb_get_setup(connection)); screen.rem;
-         xcb_screen_next(&screen))
-        if (screen.data->root_depth != depth)
-            return false;
-    return true;
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const uint8_t clientOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+            ? XCB_IMAGE_ORDER_LSB_FIRST
+            : XCB_IMAGE_ORDER_MSB_FIRST;
+    if (setup->image_byte_order != clientOrder)
+        return false;
+    bool pixmapsMatch = false;
+    for (auto format = xcb_setup_pixmap_formats_iterator(setup); format.rem;
+         xcb_format_next(&format))
+        if (format.data->depth == depth)
+            pixmapsMatch = format.data->bits_per_pixel == 32 && format.data->scanline_pad == 32;
+    if (!pixmapsMatch)
+        return false;
+
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), nullptr);
+    if (!attributes)
+        return false;
+    const xcb_visualid_t visual = attributes->visual;
+    std::free(attributes);
+    for (auto screen = xcb_setup_roots_iterator(setup); screen.rem; xcb_screen_next(&screen))
+        for (auto depths = xcb_screen_allowed_depths_iterator(screen.data); depths.rem;
+             xcb_depth_next(&depths))
+            for (auto type = xcb_depth_visuals_iterator(depths.data); type.rem;
+                 xcb_visualtype_next(&type))
+                if (type.data->visual_id == visual)
+                    return depths.data->depth == depth
+                            && type.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR
+                            && type.data->red_mask == 0xff0000 && type.data->green_mask == 0xff00
+                            && type.data->blue_mask == 0xff;
+    return false;
 }
 
 // Renders the window and hands the picture to the server as the window's background. Where
@@ -135,8 +165,8 @@ void showPainted(QWidget *window)
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
     // Other platforms may answer for X11 too, without a connection of their own (offscreen).
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->connection() && screensHaveDepth24(x11->connection())
-        && !window->testAttribute(Qt::WA_TranslucentBackground)) {
+    if (x11 && x11->connection() && !window->testAttribute(Qt::WA_TranslucentBackground)
+        && serverTakesRgb32(x11->connection(), xcb_window_t(window->winId()))) {
         setBackgroundPicture(x11->connection(), window);
         new BackgroundReset(window, x11->connection());
     }

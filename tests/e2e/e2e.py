@@ -57,8 +57,8 @@ class Session:
     """An Xvfb of our own, on a display number it picks itself, and the program on it, at a
     scale of 1 or, as on a high-density screen, more (QT_SCALE_FACTOR)."""
 
-    def __init__(self, program, probe, scale=1):
-        self.program, self.probe, self.scale = program, probe, scale
+    def __init__(self, program, probe, scale=1, depth=24):
+        self.program, self.probe, self.scale, self.depth = program, probe, scale, depth
         self.xvfb = self.app = None
         self.runtime = tempfile.mkdtemp(prefix="semafor-e2e-")
         # Where the lamps' centres are on the screen's own pixels.
@@ -66,7 +66,7 @@ class Session:
 
     def __enter__(self):
         self.xvfb, display = start_xvfb(
-            screen="1280x1024x24" if self.scale == 1 else "2560x1600x24")
+            screen=("1280x1024" if self.scale == 1 else "2560x1600") + f"x{self.depth}")
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         self.env.update(DISPLAY=display, XDG_RUNTIME_DIR=self.runtime)
@@ -390,6 +390,38 @@ def case_scaled_1_5(s):
 SCALES = {"scaled_2": 2, "scaled_1_5": 1.5}
 
 
+def case_depth_16(s):
+    """On a 16-bit screen, whose pixels are not laid out as Qt renders them, the window is
+    still shown with its picture and runs: the server is not handed a picture it would
+    misread."""
+    s.app = subprocess.Popen([s.program], env=s.env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
+    s.window = s.run(s.probe, "find", "Form1", "10000").strip()
+    s.origin = tuple(int(v) for v in s.geometry()[:2])
+
+    def near(seen, wanted):
+        # The probe gives the raw 5-6-5 pixel; it keeps the top bits of each channel.
+        pixel = int(seen, 16)
+        rgb = ((pixel >> 11) * 255 // 31, (pixel >> 5 & 63) * 255 // 63, (pixel & 31) * 255 // 31)
+        return all(abs(c - int(wanted[2 * i:2 * i + 2], 16)) <= 8 for i, c in enumerate(rgb))
+
+    deadline = now_ms() + 10000
+    while not all(near(seen, wanted) for seen, wanted in zip(s.lamps(), IDLE)):
+        check(now_ms() < deadline, f"the idle signal never showed: {s.lamps()}")
+        time.sleep(0.05)
+    s.click(BUTTON1)
+    deadline = now_ms() + 5000
+    while not near(s.lamps()[0], "ff0000"):
+        check(now_ms() < deadline, f"red never lit: {s.lamps()}")
+        time.sleep(0.05)
+    status, _ = s.close()
+    check(status == 0, f"exit status {status}: {s.app.stderr.read()}")
+    return f"idle, then red, at depth 16; status {status}"
+
+
+DEPTHS = {"depth_16": 16}
+
+
 def closes_cleanly(s):
     """Closes the window; the program must end with status 0 within a second."""
     status, seconds = s.close()
@@ -468,7 +500,7 @@ def report(case, run):
 
 
 def run_case(program, probe, case):
-    with Session(program, probe, SCALES.get(case, 1)) as session:
+    with Session(program, probe, SCALES.get(case, 1), DEPTHS.get(case, 24)) as session:
         return CASES[case](session)
 
 

@@ -82,6 +82,14 @@ def case_missing_display(program):
                       f"no display is reachable at {display} .*")
 
 
+def case_remote_display(program):
+    """A display over TCP, which the program cannot look at by itself: Qt's words stand."""
+    return fails_with(program, clean_env(DISPLAY="127.0.0.1:99"),
+                      "could not connect to display 127.0.0.1:99",
+                      r"could not connect to the X display 127\.0\.0\.1:99 \(what Qt and the "
+                      r"display said is above.*\)")
+
+
 def case_wrong_cookie(program):
     """An X server that is there, but demands a cookie the program does not have."""
     with tempfile.TemporaryDirectory(prefix="semafor-auth-") as folder:
