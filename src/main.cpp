@@ -1,7 +1,7 @@
-#include "platform/accessibility.h"
-#include "platform/commandline.h"
-#include "platform/startup.h"
-#include "platform/window.h"
+#include "platform/desktop/accessibility.h"
+#include "platform/desktop/commandline.h"
+#include "platform/desktop/startup.h"
+#include "platform/desktop/window.h"
 #include "semafor.h"
 
 #include <QIcon>
@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
         application = startup.openApplication(argc, argv);
         if (const auto status = commandLine.refuseWhatQtLeft(QCoreApplication::arguments()))
             return *status;
-        QApplication::setDesktopFileName(QStringLiteral("semafor"));
+        QApplication::setDesktopFileName(QStringLiteral(SEMAFOR_APP_ID));
         QIcon icon;
         for (int size : {16, 32, 48, 64, 128, 256})
             icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));

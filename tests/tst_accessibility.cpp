@@ -1,5 +1,5 @@
 #include "paintrecorder.h"
-#include "platform/accessibility.h"
+#include "platform/desktop/accessibility.h"
 #include "platform/announcer.h"
 #include "semafor.h"
 #include "signalpicture.h"

@@ -29,7 +29,7 @@ field Depends | grep -q 'libqt6widgets6 (>=' || fail "Depends lacks Qt Widgets: 
 field Depends | grep -q 'libc6 (>=' || fail "Depends lacks libc6: $(field Depends)"
 
 dpkg-deb -x "$deb" "$work/unpacked"
-for file in usr/bin/semafor usr/share/applications/semafor.desktop \
+for file in usr/bin/semafor usr/share/applications/org.example.semafor.desktop \
             usr/share/metainfo/org.example.semafor.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/semafor.png \
             usr/share/icons/hicolor/scalable/apps/semafor.svg \

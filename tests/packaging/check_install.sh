@@ -11,7 +11,7 @@ cmake --install "$build" --config "$config" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expected=(
     bin/semafor
-    share/applications/semafor.desktop
+    share/applications/org.example.semafor.desktop
     share/metainfo/org.example.semafor.metainfo.xml
     share/icons/hicolor/scalable/apps/semafor.svg
     share/man/man1/semafor.1
@@ -31,7 +31,7 @@ for size in 16 32 48 64 128 256; do
         | grep -qx "${size}x${size}" || fail "the ${size} px icon has another size"
 done
 
-desktop=$prefix/share/applications/semafor.desktop
+desktop=$prefix/share/applications/org.example.semafor.desktop
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 grep -qx 'Icon=semafor' "$desktop" || fail "Icon= must name the icon, without a path"
 grep -qx 'Exec=semafor' "$desktop" || fail "Exec= must run semafor"
@@ -42,7 +42,7 @@ man -l "$prefix/share/man/man1/semafor.1" 2>/dev/null | grep -q -- '--version' \
 
 metainfo=$prefix/share/metainfo/org.example.semafor.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "AppStream metadata does not validate"
-for element in '<summary>' '<description>' '<screenshot ' '<launchable type="desktop-id">semafor.desktop'; do
+for element in '<summary>' '<description>' '<screenshot ' '<id>org.example.semafor</id>' '<launchable type="desktop-id">org.example.semafor.desktop'; do
     grep -q "$element" "$metainfo" || fail "AppStream metadata lacks $element"
 done
 echo "installed ${#expected[@]} files; desktop entry and AppStream metadata validate"

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <QTest>
 #include <QtEndian>
 
@@ -48,6 +49,7 @@ class TestIcon : public QObject
 private slots:
     void icoHoldsSixImagesOf32BitsWithAPngAt256();
     void icoShowsTheSameImagesAsTheHicolorPngs();
+    void icnsHoldsTheHicolorPngsUnderTheirMacTypes();
 };
 
 void TestIcon::icoHoldsSixImagesOf32BitsWithAPngAt256()
@@ -89,6 +91,33 @@ void TestIcon::icoShowsTheSameImagesAsTheHicolorPngs()
                  png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         ico.jumpToNextImage();
     }
+}
+
+// macOS finds each size by its entry type; an entry under the wrong type, or a PNG left
+// behind when the hicolor ones were regenerated, shows the wrong image in the Dock.
+void TestIcon::icnsHoldsTheHicolorPngsUnderTheirMacTypes()
+{
+    const QByteArray file = sourceFile(QStringLiteral("resources/semafor.icns"));
+    const auto *bytes = reinterpret_cast<const uchar *>(file.constData());
+    QVERIFY(file.startsWith("icns"));
+    QCOMPARE(qFromBigEndian<quint32>(bytes + 4), quint32(file.size()));
+    QMap<QByteArray, int> sizes;
+    for (qsizetype at = 8; at + 8 <= file.size();) {
+        const QByteArray type = file.mid(at, 4);
+        const quint32 length = qFromBigEndian<quint32>(bytes + at + 4);
+        QVERIFY2(length >= 8 && at + length <= quint32(file.size()), type.constData());
+        const QByteArray png = file.mid(at + 8, length - 8);
+        const QImage image = QImage::fromData(png, "PNG");
+        QVERIFY2(!image.isNull(), type.constData());
+        const QString path =
+                QStringLiteral("resources/icons/hicolor/%1x%1/apps/semafor.png").arg(image.width());
+        QCOMPARE(png, sourceFile(path));
+        sizes.insert(type, image.width());
+        at += length;
+    }
+    const QMap<QByteArray, int> expected{{"icp4", 16}, {"ic11", 32},  {"icp5", 32},  {"ic12", 64},
+                                         {"icp6", 64}, {"ic07", 128}, {"ic13", 256}, {"ic08", 256}};
+    QCOMPARE(sizes, expected);
 }
 
 QTEST_MAIN(TestIcon)

@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/desktop/window.h"
 
 #ifdef Q_OS_WIN
 #include <QFont>

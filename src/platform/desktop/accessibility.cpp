@@ -1,4 +1,4 @@
-#include "platform/accessibility.h"
+#include "platform/desktop/accessibility.h"
 
 #include "platform/announcer.h"
 #include "platform/image.h"

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_WINDOW_H
-#define PLATFORM_WINDOW_H
+#ifndef PLATFORM_DESKTOP_WINDOW_H
+#define PLATFORM_DESKTOP_WINDOW_H
 
 #include <QWidget>
 
@@ -12,4 +12,4 @@
 // Elsewhere this is show().
 void showPainted(QWidget *window);
 
-#endif // PLATFORM_WINDOW_H
+#endif // PLATFORM_DESKTOP_WINDOW_H

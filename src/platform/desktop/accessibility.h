@@ -1,5 +1,5 @@
-#ifndef PLATFORM_ACCESSIBILITY_H
-#define PLATFORM_ACCESSIBILITY_H
+#ifndef PLATFORM_DESKTOP_ACCESSIBILITY_H
+#define PLATFORM_DESKTOP_ACCESSIBILITY_H
 
 // Presents the layer's controls to assistive technology as what they are: a TImage as an
 // image, a TAnnouncer as a notification, and a plain top-level QWidget as a frame (Qt presents
@@ -7,4 +7,4 @@
 // nothing.
 void installAccessibleFactory();
 
-#endif // PLATFORM_ACCESSIBILITY_H
+#endif // PLATFORM_DESKTOP_ACCESSIBILITY_H

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_COMMANDLINE_H
-#define PLATFORM_COMMANDLINE_H
+#ifndef PLATFORM_DESKTOP_COMMANDLINE_H
+#define PLATFORM_DESKTOP_COMMANDLINE_H
 
 #include <QCommandLineParser>
 #include <QString>
@@ -28,4 +28,4 @@ private:
     QCommandLineOption m_version;
 };
 
-#endif // PLATFORM_COMMANDLINE_H
+#endif // PLATFORM_DESKTOP_COMMANDLINE_H

@@ -1,5 +1,5 @@
-#ifndef PLATFORM_STARTUP_H
-#define PLATFORM_STARTUP_H
+#ifndef PLATFORM_DESKTOP_STARTUP_H
+#define PLATFORM_DESKTOP_STARTUP_H
 
 #include <QApplication>
 
@@ -24,4 +24,4 @@ public:
     std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
 };
 
-#endif // PLATFORM_STARTUP_H
+#endif // PLATFORM_DESKTOP_STARTUP_H

@@ -1,4 +1,4 @@
-#include "platform/startup.h"
+#include "platform/desktop/startup.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
