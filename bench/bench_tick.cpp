@@ -44,7 +44,7 @@ std::vector<double> tickTimes(TForm1 &form, int count)
     return times;
 }
 
-// Microseconds of one call of the tick handler, drawing included.
+// Microseconds of one tick: the handler, and the repaint it asks for, up to the flush.
 std::vector<double> tickCosts(TForm1 &form, int count)
 {
     std::vector<double> costs;
@@ -52,6 +52,7 @@ std::vector<double> tickCosts(TForm1 &form, int count)
     for (int i = 0; i < count; ++i) {
         clock.start();
         form.Timer1Timer(form.Timer1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         costs.push_back(double(clock.nsecsElapsed()) / 1e3);
     }
     return costs;
@@ -106,7 +107,7 @@ int main(int argc, char *argv[])
                 double(recorder.pixels) / double(count));
     std::printf("| repainted only the lamp boxes   | %10s |\n",
                 recorder.painted == lampBoxes ? "yes" : "no");
-    std::printf("| Timer1Timer, median             | %7.1f us |\n", percentile(costs, 0.5));
-    std::printf("| Timer1Timer, p99                | %7.1f us |\n", percentile(costs, 0.99));
+    std::printf("| tick and repaint, median        | %7.1f us |\n", percentile(costs, 0.5));
+    std::printf("| tick and repaint, p99           | %7.1f us |\n", percentile(costs, 0.99));
     return 0;
 }
