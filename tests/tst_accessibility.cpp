@@ -1,3 +1,4 @@
+#include "accessibilityevents.h"
 #include "paintrecorder.h"
 #include "platform/desktop/accessibility.h"
 #include "platform/announcer.h"
@@ -69,6 +70,7 @@ void TestAccessibility::imageSaysWhichLampIsLit()
 
     QTimer *clock = form.Timer1->findChild<QTimer *>();
     QVERIFY(clock);
+    AccessibilityEvents events;
     form.Button1->click();
     for (int k = 0; k < tickCount; ++k)
         QVERIFY(QMetaObject::invokeMethod(clock, "timeout", Qt::DirectConnection));
@@ -79,6 +81,16 @@ void TestAccessibility::imageSaysWhichLampIsLit()
     QVERIFY(image);
     QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Semafor"));
     QCOMPARE(image->text(QAccessible::Description), description);
+    // Each lamp change was told as it happened, in the order of the cycle.
+    if (AccessibilityEvents::available()) {
+        const QStringList litTexts{QString::fromUtf8("Svieti červená."),
+                                   QString::fromUtf8("Svieti oranžová."),
+                                   QString::fromUtf8("Svieti zelená.")};
+        QStringList changes;
+        for (int k = 0; k < tickCount; ++k)
+            changes.append(litTexts[k % 3]);
+        QCOMPARE(events.descriptionsOf(form.Image1), changes);
+    }
 
     // Telling changes no pixel and asks for no repaint beyond the lamps themselves.
     const int lit = tickCount == 0 ? -1 : (tickCount - 1) % 3;

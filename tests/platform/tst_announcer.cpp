@@ -1,5 +1,7 @@
 #include "platform/announcer.h"
 
+#include "accessibilityevents.h"
+
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -11,6 +13,12 @@ class TestAnnouncer : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        if (!AccessibilityEvents::available())
+            QSKIP("this platform has no accessibility to hand events to");
+    }
+
     void quietChangeIsToldAtOnce();
     void rapidChangesAreToldOnlyByTheLatest();
 };
@@ -21,33 +29,28 @@ void TestAnnouncer::quietChangeIsToldAtOnce()
     TAnnouncer announcer(&parent, 200ms);
     QCOMPARE(announcer.focusPolicy(), Qt::NoFocus);
     QVERIFY(announcer.isHidden());
+    AccessibilityEvents events;
     announcer.announce(QStringLiteral("one"));
-    QCOMPARE(announcer.accessibleName(), QStringLiteral("one"));
+    QCOMPARE(events.shownNames(), QStringList{"one"});
     QTest::qWait(400);
     announcer.announce(QStringLiteral("two"));
-    QCOMPARE(announcer.accessibleName(), QStringLiteral("two"));
+    QCOMPARE(events.shownNames(), (QStringList{"one", "two"}));
 }
 
 void TestAnnouncer::rapidChangesAreToldOnlyByTheLatest()
 {
     QWidget parent;
     TAnnouncer announcer(&parent, 300ms);
-    QStringList told;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
-        if (told.isEmpty() || told.last() != announcer.accessibleName())
-            told.append(announcer.accessibleName());
-    });
-    watch.start(5);
+    AccessibilityEvents events;
     for (const char *text : {"a", "b", "c", "d"})
         announcer.announce(QString::fromLatin1(text));
-    QCOMPARE(announcer.accessibleName(), QStringLiteral("a"));
-    QTRY_COMPARE_WITH_TIMEOUT(told, (QStringList{"a", "d"}), 5000);
+    QCOMPARE(events.shownNames(), QStringList{"a"});
+    QTRY_COMPARE_WITH_TIMEOUT(events.shownNames(), (QStringList{"a", "d"}), 5000);
     // A change back to what was last told, within the interval, tells nothing new.
     announcer.announce(QStringLiteral("e"));
     announcer.announce(QStringLiteral("d"));
     QTest::qWait(700);
-    QCOMPARE(told, (QStringList{"a", "d"}));
+    QCOMPARE(events.shownNames(), (QStringList{"a", "d"}));
 }
 
 QTEST_MAIN(TestAnnouncer)

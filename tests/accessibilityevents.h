@@ -1,0 +1,94 @@
+#ifndef ACCESSIBILITYEVENTS_H
+#define ACCESSIBILITYEVENTS_H
+
+#include <QAccessible>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+// While it lives, takes every event the program hands to assistive technology in place of the
+// platform's bridge, as QtTest's own accessibility tests do, and keeps what a screen reader
+// would be told: the kind of event and its object's name and description at that moment.
+// Qt hands events on only while its platform accessibility is active, as when a screen
+// reader listens; a test switches it on through Qt's platform API, as Qt's own tests do.
+class AccessibilityEvents
+{
+public:
+    struct Event
+    {
+        QAccessible::Event type;
+        QObject *object;
+        QString name;
+        QString description;
+    };
+
+    AccessibilityEvents()
+    {
+        current() = this;
+        m_previous = QAccessible::installUpdateHandler(&record);
+        if (platform()) {
+            m_wasActive = platform()->isActive();
+            platform()->setActive(true);
+        }
+    }
+    ~AccessibilityEvents()
+    {
+        if (platform())
+            platform()->setActive(m_wasActive);
+        QAccessible::installUpdateHandler(m_previous);
+        current() = nullptr;
+    }
+    AccessibilityEvents(const AccessibilityEvents &) = delete;
+    AccessibilityEvents &operator=(const AccessibilityEvents &) = delete;
+
+    static bool available() { return platform() != nullptr; }
+
+    // The names of the objects shown, in order: what notifications told.
+    QStringList shownNames() const
+    {
+        QStringList names;
+        for (const Event &event : events)
+            if (event.type == QAccessible::ObjectShow)
+                names.append(event.name);
+        return names;
+    }
+    // The descriptions an object changed to, in order.
+    QStringList descriptionsOf(const QObject *object) const
+    {
+        QStringList descriptions;
+        for (const Event &event : events)
+            if (event.type == QAccessible::DescriptionChanged && event.object == object)
+                descriptions.append(event.description);
+        return descriptions;
+    }
+
+    QList<Event> events;
+
+private:
+    bool m_wasActive = false;
+    QAccessible::UpdateHandler m_previous = nullptr;
+
+    static QPlatformAccessibility *platform()
+    {
+        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        return integration ? integration->accessibility() : nullptr;
+    }
+    static AccessibilityEvents *&current()
+    {
+        static AccessibilityEvents *recorder = nullptr;
+        return recorder;
+    }
+    static void record(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *object = event->accessibleInterface();
+        current()->events.append({event->type(), event->object(),
+                                  object ? object->text(QAccessible::Name) : QString(),
+                                  object ? object->text(QAccessible::Description) : QString()});
+    }
+};
+
+#endif // ACCESSIBILITYEVENTS_H
