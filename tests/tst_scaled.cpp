@@ -83,15 +83,15 @@ void TestScaled::anotherRatioIsShownCrispWithoutDrawingAgain()
     for (QScreen *screen : {other, screens.first()}) {
         form.windowHandle()->setScreen(screen);
         form.move(screen->geometry().topLeft() + QPoint(20, 20));
-        QTRY_COMPARE(form.devicePixelRatio(), screen->devicePixelRatio());
+        QTRY_COMPARE(form.Image1->picture().devicePixelRatio(), screen->devicePixelRatio());
         // The program drew nothing: the phase is where the two ticks left it.
         QCOMPARE(VYBER_FARBY, 3);
         const QImage picture = form.Image1->picture();
-        QCOMPARE(picture.devicePixelRatio(), screen->devicePixelRatio());
         const QString mismatch = scaledSignalMismatch(picture, litColours(1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        // Painted anew at the new ratio. It cannot be read back from the screen: at a ratio
-        // other than 1 the offscreen platform's backing store holds only part of the window.
+        // Shown from the surface made anew at the new ratio. It cannot be read back from the
+        // screen: at a ratio other than 1 the offscreen platform's backing store holds only part
+        // of the window.
         QCOMPARE(form.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
     }
 }

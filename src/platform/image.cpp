@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -29,28 +30,29 @@ TCanvas &TImage::canvas()
 {
     if (!m_canvas) {
         m_size = size();
+        m_surface = render(devicePixelRatio());
+        if (m_surface.isNull() && !m_size.isEmpty())
+            throw std::bad_alloc();
         // The surface covers the whole control from now on: no background to erase first.
         setAttribute(Qt::WA_OpaquePaintEvent);
         m_canvas.emplace([this](const TShape &shape) { draw(shape); });
-        update();
     }
     return *m_canvas;
 }
 
-QImage TImage::picture() const
+QImage TImage::render(qreal ratio) const
 {
-    if (!m_canvas)
-        return {};
-    const qreal ratio = devicePixelRatio();
-    QImage picture(
+    QImage surface(
             QSize(int(std::ceil(m_size.width() * ratio)), int(std::ceil(m_size.height() * ratio))),
             QImage::Format_RGB32);
-    if (picture.isNull())
-        return picture;
-    picture.setDevicePixelRatio(ratio);
-    QPainter painter(&picture);
-    paintSurface(painter, QRect(QPoint(0, 0), m_size));
-    return picture;
+    if (surface.isNull())
+        return surface;
+    surface.setDevicePixelRatio(ratio);
+    surface.fill(Qt::white);
+    QPainter painter(&surface);
+    for (const TShape &shape : m_shapes)
+        paintShape(painter, shape);
+    return surface;
 }
 
 void TImage::draw(const TShape &shape)
@@ -62,17 +64,10 @@ void TImage::draw(const TShape &shape)
     m_shapes.removeIf(
             [&](const TShape &earlier) { return coversEntirely(shape, earlier, bounds); });
     m_shapes.append(shape);
+    QPainter painter(&m_surface);
+    paintShape(painter, shape);
+    painter.end();
     update(changed);
-}
-
-void TImage::paintSurface(QPainter &painter, const QRegion &region) const
-{
-    const QRegion visible = region & QRect(QPoint(0, 0), m_size);
-    painter.setClipRegion(visible);
-    painter.fillRect(visible.boundingRect(), Qt::white);
-    for (const TShape &shape : m_shapes)
-        if (visible.intersects(shape.box))
-            paintShape(painter, shape);
 }
 
 void TImage::describe(const QString &text)
@@ -89,8 +84,28 @@ void TImage::describe(const QString &text)
 
 void TImage::paintEvent(QPaintEvent *event)
 {
-    if (!m_canvas)
+    if (m_surface.isNull())
         return;
+    if (devicePixelRatio() != m_surface.devicePixelRatio()) {
+        // Short of memory for the new ratio, the old picture is still right, if not as sharp.
+        if (QImage sharper = render(devicePixelRatio()); !sharper.isNull())
+            m_surface = std::move(sharper);
+    }
+    // Qt's raster engine hands a copy of more than about 96 rows to its thread pool. For
+    // boxes as small as a lamp, waking two threads costs more than the copy; bands of 64 rows
+    // keep it on this thread (the README has the figures).
+    constexpr int band = 64;
+    const qreal ratio = m_surface.devicePixelRatio();
     QPainter painter(this);
-    paintSurface(painter, event->region());
+    for (const QRect &rect : event->region()) {
+        const QRect source = QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio)
+                                     .toAlignedRect()
+                                     .intersected(m_surface.rect());
+        for (int top = source.top(); top <= source.bottom(); top += band) {
+            const QRect part(source.left(), top, source.width(),
+                             qMin(band, source.bottom() + 1 - top));
+            painter.drawImage(QRectF(QPointF(part.topLeft()) / ratio, QSizeF(part.size()) / ratio),
+                              m_surface, part);
+        }
+    }
 }

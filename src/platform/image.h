@@ -11,13 +11,15 @@
 
 class TAnnouncer;
 
-// An image control with a persistent drawing surface: what is drawn on its canvas stays shown,
-// through exposing, covering and restoring the window, without the program drawing again. The
-// surface is made white, with the control's size, the first time the canvas is asked for.
+// An image control that owns a persistent drawing surface. The surface is made, with the
+// control's size, the first time its canvas is asked for. The control shows it one-to-one
+// at its origin and repaints from the stored pixels, so exposing, covering or restoring the
+// window never asks the program to draw again.
 //
-// The surface is kept as the shapes still visible on it, oldest first, and painted from them
-// whenever Qt asks: at the screen's own resolution, so that a disc's edge is crisp at any
-// device pixel ratio, and with nothing to render again when the window moves to another screen.
+// The surface holds the screen's own pixels: at a device pixel ratio of 2 it has twice the
+// control's width and height, and shapes are drawn at that resolution. The control keeps the
+// shapes that are still visible, so that when the ratio changes (the window moves to another
+// screen) it paints them anew at the new ratio, crisp, without the program drawing again.
 class TImage : public QWidget
 {
     Q_OBJECT
@@ -26,9 +28,9 @@ public:
     explicit TImage(QWidget *parent = nullptr);
 
     TCanvas &canvas();
-    // The surface as the control paints it, at its device pixel ratio; null until the canvas
+    // The pixels drawn so far, at the device pixel ratio last shown; null until the canvas
     // has first been used.
-    QImage picture() const;
+    const QImage &picture() const { return m_surface; }
 
     // Says in words what the picture shows, for assistive technology: the image's accessible
     // description, and after the first, each change announced to a screen reader, politely.
@@ -39,11 +41,13 @@ protected:
 
 private:
     void draw(const TShape &shape);
-    void paintSurface(QPainter &painter, const QRegion &region) const;
+    // A new surface at the ratio, showing every shape kept; null when memory is short.
+    QImage render(qreal ratio) const;
 
-    QSize m_size; // the surface's size, the control's when the canvas was first asked for
-    // A shape that a later one paints over entirely is dropped, so the list stays as short as
-    // the picture is simple, however often it is drawn.
+    QSize m_size; // the control's size when the surface was made, in logical pixels
+    QImage m_surface;
+    // Oldest first; a shape that a later one paints over entirely is dropped, so the list
+    // stays as short as the picture is simple, however often it is drawn.
     QList<TShape> m_shapes;
     std::optional<TCanvas> m_canvas;
     TAnnouncer *m_announcer = nullptr;
