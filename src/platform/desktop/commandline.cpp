@@ -43,8 +43,15 @@ QString programName(const QStringList &arguments)
 } // namespace
 
 CommandLine::CommandLine(const QString &description)
-    : m_help(m_parser.addHelpOption()), m_version(m_parser.addVersionOption())
+    // Qt's own help option promises Qt's options with --help-all; without an application
+    // object they cannot be listed, so all three spellings give the one help.
+    : m_help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("help-all")},
+             QStringLiteral("Displays help on commandline options.")),
+      m_version({QStringLiteral("v"), QStringLiteral("version")},
+                QStringLiteral("Displays version information."))
 {
+    m_parser.addOption(m_help);
+    m_parser.addOption(m_version);
     m_parser.setApplicationDescription(description);
 }
 
@@ -73,8 +80,8 @@ std::optional<int> CommandLine::answerBeforeApplication(const QStringList &argum
                m_parser.helpText().replace(QStringLiteral("<executable_name>"),
                                            programName(arguments))
                        + QStringLiteral("\nQt's own options (-platform, -display, -style, ...) "
-                                        "are taken too; see the QGuiApplication and QApplication "
-                                        "documentation.\n"));
+                                        "are taken too;\nsee the documentation of "
+                                        "QGuiApplication and QApplication.\n"));
         return 0;
     }
     return std::nullopt;
