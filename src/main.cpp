@@ -41,5 +41,6 @@ int main(int argc, char *argv[])
         }
         showPainted(window.get());
     }
+    quietenAccessibilityBridge();
     return QApplication::exec();
 }

@@ -47,14 +47,15 @@ public:
 
     static bool available() { return platform() != nullptr; }
 
-    // The names of the objects shown, in order: what notifications told.
-    QStringList shownNames() const
+    // What a screen reader was told to say, in order: the announcements, or before Qt had
+    // them, the names of the notifications shown.
+    QStringList told() const
     {
-        QStringList names;
+        QStringList texts;
         for (const Event &event : events)
-            if (event.type == QAccessible::ObjectShow)
-                names.append(event.name);
-        return names;
+            if (event.type == QAccessible::ObjectShow || isAnnouncement(event.type))
+                texts.append(event.name);
+        return texts;
     }
     // The descriptions an object changed to, in order.
     QStringList descriptionsOf(const QObject *object) const
@@ -82,11 +83,24 @@ private:
         static AccessibilityEvents *recorder = nullptr;
         return recorder;
     }
+    static bool isAnnouncement([[maybe_unused]] QAccessible::Event type)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        return type == QAccessible::Announcement;
+#else
+        return false;
+#endif
+    }
+    // An announcement's text is its message; otherwise the object's name.
     static void record(QAccessibleEvent *event)
     {
         QAccessibleInterface *object = event->accessibleInterface();
-        current()->events.append({event->type(), event->object(),
-                                  object ? object->text(QAccessible::Name) : QString(),
+        QString name = object ? object->text(QAccessible::Name) : QString();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event->type() == QAccessible::Announcement)
+            name = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
+        current()->events.append({event->type(), event->object(), name,
                                   object ? object->text(QAccessible::Description) : QString()});
     }
 };

@@ -20,6 +20,9 @@ private slots:
     void controlsPresentThemselvesAsWhatTheyAre();
     void imageSaysWhichLampIsLit_data();
     void imageSaysWhichLampIsLit();
+    void runningSignalIsToldAsItStartsAndWhereItStops_data();
+    void runningSignalIsToldAsItStartsAndWhereItStops();
+    void bridgeComplaintsAboutKeyEventsStayOffTheTerminal();
 };
 
 void TestAccessibility::controlsPresentThemselvesAsWhatTheyAre()
@@ -34,10 +37,18 @@ void TestAccessibility::controlsPresentThemselvesAsWhatTheyAre()
     QVERIFY(image);
     QCOMPARE(image->role(), QAccessible::Graphic);
     QVERIFY(image->state().focusable == false);
-    const auto *announcer = form.Image1->findChild<TAnnouncer *>();
-    QVERIFY(announcer);
-    QCOMPARE(QAccessible::queryAccessibleInterface(const_cast<TAnnouncer *>(announcer))->role(),
+    // The first change makes the announcer.
+    form.Timer1Timer(form.Timer1);
+    QVERIFY(form.Image1->findChild<TAnnouncer *>());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    auto *notification = form.Image1->findChild<TNotification *>();
+    QVERIFY(notification);
+    QCOMPARE(QAccessible::queryAccessibleInterface(notification)->role(),
              QAccessible::Notification);
+#else
+    // Announcements need no object of their own.
+    QVERIFY(form.Image1->findChildren<QWidget *>().isEmpty());
+#endif
     // Qt's own interfaces still serve Qt's own windows.
     QMessageBox box;
     QCOMPARE(QAccessible::queryAccessibleInterface(&box)->role(), QAccessible::AlertMessage);
@@ -101,6 +112,60 @@ void TestAccessibility::imageSaysWhichLampIsLit()
         for (const Lamp &lamp : lamps)
             lampBoxes += lamp.box;
     QCOMPARE(recorder.painted, lampBoxes);
+}
+
+void TestAccessibility::runningSignalIsToldAsItStartsAndWhereItStops_data()
+{
+    QTest::addColumn<int>("tickCount");
+    QTest::addColumn<QStringList>("told");
+    const QString red = QString::fromUtf8("Svieti červená.");
+    const QString amber = QString::fromUtf8("Svieti oranžová.");
+    // Stopped right after the first lamp was told, the stop cuts that short in a screen
+    // reader: it is told again.
+    QTest::newRow("stop right after the first announcement") << 1 << QStringList{red, red};
+    QTest::newRow("stop after a run") << 5 << QStringList{red, amber};
+}
+
+void TestAccessibility::runningSignalIsToldAsItStartsAndWhereItStops()
+{
+    QFETCH(int, tickCount);
+    QFETCH(QStringList, told);
+    if (!AccessibilityEvents::available())
+        QSKIP("this platform has no accessibility to hand events to");
+    VYBER_FARBY = 1;
+    TForm1 form;
+    QTimer *clock = form.Timer1->findChild<QTimer *>();
+    QVERIFY(clock);
+    AccessibilityEvents events;
+    form.Button1->click();
+    for (int k = 0; k < tickCount; ++k)
+        QVERIFY(QMetaObject::invokeMethod(clock, "timeout", Qt::DirectConnection));
+    // Only the start is told while the signal runs, however many lamps change.
+    QCOMPARE(events.told(), told.mid(0, 1));
+    form.Button2->click();
+    QTRY_COMPARE_WITH_TIMEOUT(events.told(), told, 5000);
+    // Said last, and what the picture shows.
+    QCOMPARE(events.told().last(), form.Image1->accessibleDescription());
+    QTest::qWait(1500);
+    QCOMPARE(events.told(), told);
+}
+
+void TestAccessibility::bridgeComplaintsAboutKeyEventsStayOffTheTerminal()
+{
+    static QStringList reached;
+    const QtMessageHandler before =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+                reached.append(text);
+            });
+    quietenAccessibilityBridge();
+    qWarning("QSpiApplication::keyEventError  \"org.freedesktop.DBus.Error.NoReply\" \"Did not "
+             "receive a reply.\"");
+    qWarning("QSpiAccessibleBridge: Could not connect to the accessibility bus");
+    qCritical("QSpiApplication::keyEventError, but critical");
+    qInstallMessageHandler(before);
+    QCOMPARE(reached,
+             (QStringList{"QSpiAccessibleBridge: Could not connect to the accessibility bus",
+                          "QSpiApplication::keyEventError, but critical"}));
 }
 
 QTEST_MAIN(TestAccessibility)

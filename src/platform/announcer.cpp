@@ -2,33 +2,46 @@
 
 #include <QAccessible>
 
-TAnnouncer::TAnnouncer(QWidget *parent, std::chrono::milliseconds interval) : QWidget(parent)
+TAnnouncer::TAnnouncer(QWidget *subject, std::chrono::milliseconds settling)
+    : QObject(subject),
+      m_subject(subject)
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+      ,
+      m_notification(new TNotification(subject))
+#endif
 {
-    // Never on the screen, not even with its parent; and with no extents, so that a screen
-    // reader's review of the screen finds nothing here.
-    hide();
-    resize(0, 0);
-    setFocusPolicy(Qt::NoFocus);
-    m_interval.setSingleShot(true);
-    m_interval.setInterval(interval);
-    connect(&m_interval, &QTimer::timeout, this, [this] {
-        if (m_latest != accessibleName())
-            tell();
-    });
+    m_settling.setSingleShot(true);
+    m_settling.setInterval(settling);
+    connect(&m_settling, &QTimer::timeout, this, [this] { tell(m_latest); });
 }
 
 void TAnnouncer::announce(const QString &text)
 {
     m_latest = text;
-    if (!m_interval.isActive())
-        tell();
+    if (!m_settling.isActive())
+        tell(text);
+    m_settling.start();
 }
 
-void TAnnouncer::tell()
+void TAnnouncer::tell(const QString &text)
 {
-    setAccessibleName(m_latest);
-    // A notification showing up is what screen readers speak wherever the focus is.
-    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(m_subject, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    m_notification->setAccessibleName(text);
+    QAccessibleEvent shown(m_notification, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
-    m_interval.start();
+#endif
 }
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+TNotification::TNotification(QWidget *parent) : QWidget(parent)
+{
+    // Not even with its parent; and with no extents, so that a screen reader's review of the
+    // screen finds nothing here.
+    hide();
+    resize(0, 0);
+    setFocusPolicy(Qt::NoFocus);
+}
+#endif

@@ -1,32 +1,53 @@
 #ifndef PLATFORM_ANNOUNCER_H
 #define PLATFORM_ANNOUNCER_H
 
+#include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 
-// Tells a screen reader of a change that happens away from the keyboard focus, which it
-// would otherwise keep quiet about. To assistive technology it is a notification that shows
-// up with the text, as desktop notifications do; on the screen it is never shown.
+// Tells a screen reader of changes to a control that happen away from the keyboard focus,
+// which it would otherwise keep quiet about.
 //
-// It is polite: a change is told at once when the last was told at least an interval ago;
-// changes that come faster are not told one by one, only the latest, once the interval is up.
-class TAnnouncer : public QWidget
+// A screen reader takes two seconds or more to say a short sentence, and queues every one: told
+// each change of a picture that changes several times a second, it falls further behind with
+// each. So the first change after a rest is told at once, changes that keep coming are not
+// told, and once they have rested for the settling time, the state they came to rest in is
+// told, last. That one is told even when it is what was told first: a key press that makes the
+// changes stop also makes the screen reader cut short what it was saying.
+class TAnnouncer : public QObject
 {
     Q_OBJECT
 
 public:
-    TAnnouncer(QWidget *parent, std::chrono::milliseconds interval);
+    TAnnouncer(QWidget *subject, std::chrono::milliseconds settling);
 
     void announce(const QString &text);
 
 private:
-    void tell();
+    void tell(const QString &text);
 
-    QTimer m_interval;
+    QWidget *m_subject;
+    QTimer m_settling;
     QString m_latest;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QWidget *m_notification;
+#endif
 };
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Qt has no announcement before 6.8. A notification that shows up with the text, as desktop
+// notifications do, is what screen readers speak wherever the focus is; on the screen it is
+// never shown.
+class TNotification : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TNotification(QWidget *parent);
+};
+#endif
 
 #endif // PLATFORM_ANNOUNCER_H

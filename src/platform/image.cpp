@@ -11,8 +11,9 @@
 
 namespace {
 
-// A screen reader needs about a second to say a short sentence; two leave a pause between.
-constexpr std::chrono::milliseconds announcementInterval(2000);
+// A picture that has not changed for a second has come to rest: a running signal changes
+// three times as often.
+constexpr std::chrono::milliseconds settling(1000);
 
 // Whether drawing `later` leaves nothing of `earlier` to be seen on a surface of `bounds`.
 bool coversEntirely(const TShape &later, const TShape &earlier, const QRect &bounds)
@@ -77,7 +78,7 @@ void TImage::describe(const QString &text)
     const bool first = !m_announcer;
     setAccessibleDescription(text);
     if (first)
-        m_announcer = new TAnnouncer(this, announcementInterval);
+        m_announcer = new TAnnouncer(this, settling);
     else
         m_announcer->announce(text);
 }

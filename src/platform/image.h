@@ -33,7 +33,8 @@ public:
     const QImage &picture() const { return m_surface; }
 
     // Says in words what the picture shows, for assistive technology: the image's accessible
-    // description, and after the first, each change announced to a screen reader, politely.
+    // description; and after the first, the changes are announced to a screen reader as the
+    // announcer tells them: when they start, and where they come to rest.
     void describe(const QString &text);
 
 protected:

@@ -3,9 +3,10 @@
 private D-Bus session bus with its own accessibility bus, the program in an Xvfb of its own.
 Checks the roles, names, description and extents of the window, the buttons and the image,
 presses the buttons through their action interface, follows the image's description while
-the signal cycles, and counts the announcements of lamp changes.
+the signal cycles, and follows what the program tells a screen reader to say: the start, and
+the state the signal stops in, last, even when the stop comes right after an announcement.
 
-    atspi.py --program PATH --launcher PATH-OF-at-spi-bus-launcher
+    atspi.py --program PATH --launcher PATH-OF-at-spi-bus-launcher [--announcements]
 
 It needs Debian's python3 with python3-pyatspi, dbus-daemon and at-spi2-core.
 """
@@ -58,7 +59,7 @@ def descendants(node):
             yield from descendants(child)
 
 
-def test(pyatspi, program_pid):
+def test(pyatspi, program_pid, announcements):
     desktop = pyatspi.Registry.getDesktop(0)
 
     def application():
@@ -90,8 +91,10 @@ def test(pyatspi, program_pid):
     focusable = image.getState().contains(pyatspi.STATE_FOCUSABLE)
     check(not focusable, "the image can take the focus")
 
+    # Before Qt had announcements, a notification that never shows carries them.
     notifications = [n for n in nodes if n.getRole() == pyatspi.ROLE_NOTIFICATION]
-    check(len(notifications) == 1, f"{len(notifications)} notifications in the window")
+    wanted = 0 if announcements else 1
+    check(len(notifications) == wanted, f"{len(notifications)} notifications in the window")
 
     # Start through the action interface and follow the description while the signal cycles.
     shown = []
@@ -118,28 +121,44 @@ def test(pyatspi, program_pid):
             f"in 3 s, frozen on {frozen!r}")
 
 
-def count_announcements(pyatspi, program_pid, seconds):
-    """Listens for notifications showing up while the signal cycles; returns their names."""
+def listen_for_announcements(pyatspi, program_pid, announcements):
+    """Starts collecting what the program tells a screen reader to say, wherever the focus
+    is: with Qt 6.8 and newer its announcements, before them its notifications showing up.
+    Returns the list it fills, of (seconds since the epoch, text)."""
     told = []
 
-    def listener(event):
-        if (event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1
-                and event.host_application.get_process_id() == program_pid):
-            told.append(event.source.name)
+    def from_program(event):
+        return event.host_application.get_process_id() == program_pid
 
-    pyatspi.Registry.registerEventListener(listener, "object:state-changed:showing")
+    def notification(event):
+        if (event.source.getRole() == pyatspi.ROLE_NOTIFICATION and event.detail1
+                and from_program(event)):
+            told.append((time.time(), event.source.name))
+
+    def announcement(event):
+        if from_program(event):
+            told.append((time.time(), str(event.any_data)))
+
+    if announcements:
+        pyatspi.Registry.registerEventListener(announcement, "object:announcement")
+    else:
+        pyatspi.Registry.registerEventListener(notification, "object:state-changed:showing")
+    return told
+
+
+def collect(seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         pump_events()
         time.sleep(0.02)
-    pyatspi.Registry.deregisterEventListener(listener, "object:state-changed:showing")
-    return told
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--launcher", required=True)
+    parser.add_argument("--announcements", action="store_true",
+                        help="the program was built with Qt 6.8 or newer, which announces")
     args = parser.parse_args()
     runtime = tempfile.mkdtemp(prefix="semafor-atspi-")
     processes = []
@@ -174,26 +193,49 @@ def main():
         processes.append(app)
         import pyatspi  # only now: it connects to the accessibility bus as it is imported
         try:
-            print(test(pyatspi, app.pid))
+            print(test(pyatspi, app.pid, args.announcements))
         except Failure as error:
             app_errors.seek(0)
             state = "running" if app.poll() is None else f"ended with status {app.returncode}"
             raise Failure(f"{error}; the program is {state}; it said: {app_errors.read()[-2000:]}")
 
-        # Three seconds of cycling, ten lamp changes, then the stop: told at most every two
-        # seconds, and the state the signal stopped in told last.
+        # Three seconds of cycling, ten lamp changes, then the stop: the start is told, then
+        # nothing while the signal runs, then the state it stopped in, last.
         buttons = {n.name: n for n in descendants(
             next(a for a in pyatspi.Registry.getDesktop(0)
                  if a is not None and a.get_process_id() == app.pid))}
-        buttons["Spustiť semafor"].queryAction().doAction(0)
-        told = count_announcements(pyatspi, app.pid, 3.0)
-        buttons["Zastaviť semafor"].queryAction().doAction(0)
-        told += count_announcements(pyatspi, app.pid, 2.5)
-        check(1 <= len(told) <= 4, f"{len(told)} announcements in 5.5 s: {told}")
-        check(all(text in LIT for text in told), f"announced {told}")
-        check(told[-1] == buttons["Semafor"].description,
-              f"the last announcement {told[-1]!r} is not the frozen state")
-        print(f"announced {len(told)} times in 5.5 s: {told}")
+        start, stop = buttons["Spustiť semafor"], buttons["Zastaviť semafor"]
+        told = listen_for_announcements(pyatspi, app.pid, args.announcements)
+        # Starting again continues with the lamp after the one it stopped on.
+        first = LIT[(LIT.index(buttons["Semafor"].description) + 1) % 3]
+        start.queryAction().doAction(0)
+        collect(3.0)
+        check([text for _, text in told] == [first],
+              f"while running, told {[text for _, text in told]}, not only {first!r}")
+        stop.queryAction().doAction(0)
+        collect(2.5)
+        texts = [text for _, text in told]
+        frozen = buttons["Semafor"].description
+        check(len(texts) == 2 and texts[-1] == frozen,
+              f"after the stop on {frozen!r}, told {texts}")
+        print(f"told {texts} over 3 s of cycling and the stop")
+
+        # Stopped right after the start was told: the state is told again, last.
+        del told[:]
+        start.queryAction().doAction(0)
+        deadline = time.monotonic() + 5.0
+        while not told:
+            check(time.monotonic() < deadline, "the start was not told")
+            pump_events()
+            time.sleep(0.005)
+        stop.queryAction().doAction(0)
+        stopped_after = time.time() - told[0][0]
+        collect(2.5)
+        texts = [text for _, text in told]
+        frozen = buttons["Semafor"].description
+        check(len(texts) == 2 and texts[-1] == frozen,
+              f"stopped {stopped_after:.2f} s after the start was told on {frozen!r}: {texts}")
+        print(f"stopped {stopped_after:.2f} s after an announcement: told {texts}")
     except Failure as error:
         print(f"FAIL: {error}", file=sys.stderr)
         return 1

@@ -6,8 +6,8 @@
 
 using namespace std::chrono_literals;
 
-// What a screen reader is told is the notification's name, each time it shows up; the bridge
-// that carries it is checked end to end over AT-SPI.
+// What a screen reader is told to say, recorded where Qt hands it to the platform's bridge; the
+// bridge that carries it is checked end to end over AT-SPI.
 class TestAnnouncer : public QObject
 {
     Q_OBJECT
@@ -19,38 +19,51 @@ private slots:
             QSKIP("this platform has no accessibility to hand events to");
     }
 
-    void quietChangeIsToldAtOnce();
-    void rapidChangesAreToldOnlyByTheLatest();
+    void changesAreToldWhenTheyStartAndWhereTheyRest_data();
+    void changesAreToldWhenTheyStartAndWhereTheyRest();
+    void changesAfterARestStartAgain();
 };
 
-void TestAnnouncer::quietChangeIsToldAtOnce()
+void TestAnnouncer::changesAreToldWhenTheyStartAndWhereTheyRest_data()
 {
-    QWidget parent;
-    TAnnouncer announcer(&parent, 200ms);
-    QCOMPARE(announcer.focusPolicy(), Qt::NoFocus);
-    QVERIFY(announcer.isHidden());
-    AccessibilityEvents events;
-    announcer.announce(QStringLiteral("one"));
-    QCOMPARE(events.shownNames(), QStringList{"one"});
-    QTest::qWait(400);
-    announcer.announce(QStringLiteral("two"));
-    QCOMPARE(events.shownNames(), (QStringList{"one", "two"}));
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("told");
+    // The state it rests in is told even when it is the one told first: the key press that
+    // stopped the changes may have cut that short.
+    QTest::newRow("one change") << QStringList{"a"} << QStringList{"a", "a"};
+    QTest::newRow("a run of changes")
+            << QStringList{"a", "b", "c", "d", "b"} << QStringList{"a", "b"};
 }
 
-void TestAnnouncer::rapidChangesAreToldOnlyByTheLatest()
+void TestAnnouncer::changesAreToldWhenTheyStartAndWhereTheyRest()
 {
-    QWidget parent;
-    TAnnouncer announcer(&parent, 300ms);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, told);
+    QWidget subject;
+    TAnnouncer announcer(&subject, 300ms);
     AccessibilityEvents events;
-    for (const char *text : {"a", "b", "c", "d"})
-        announcer.announce(QString::fromLatin1(text));
-    QCOMPARE(events.shownNames(), QStringList{"a"});
-    QTRY_COMPARE_WITH_TIMEOUT(events.shownNames(), (QStringList{"a", "d"}), 5000);
-    // A change back to what was last told, within the interval, tells nothing new.
-    announcer.announce(QStringLiteral("e"));
-    announcer.announce(QStringLiteral("d"));
-    QTest::qWait(700);
-    QCOMPARE(events.shownNames(), (QStringList{"a", "d"}));
+    // Changes 100 ms apart, faster than the settling time: only the first is told at once.
+    for (const QString &change : std::as_const(changes)) {
+        announcer.announce(change);
+        QCOMPARE(events.told(), told.mid(0, 1));
+        QTest::qWait(100);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(events.told(), told, 5000);
+    QTest::qWait(600);
+    QCOMPARE(events.told(), told);
+}
+
+void TestAnnouncer::changesAfterARestStartAgain()
+{
+    QWidget subject;
+    TAnnouncer announcer(&subject, 200ms);
+    AccessibilityEvents events;
+    announcer.announce(QStringLiteral("a"));
+    announcer.announce(QStringLiteral("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(events.told(), (QStringList{"a", "b"}), 5000);
+    announcer.announce(QStringLiteral("c"));
+    QCOMPARE(events.told(), (QStringList{"a", "b", "c"}));
+    QTRY_COMPARE_WITH_TIMEOUT(events.told(), (QStringList{"a", "b", "c", "c"}), 5000);
 }
 
 QTEST_MAIN(TestAnnouncer)

@@ -5,8 +5,23 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(bridgeLog, "semafor.accessibility.bridge", QtWarningMsg)
+
+QtMessageHandler handlerBeforeBridge = nullptr;
+
+void quietBridgeMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtWarningMsg
+        && text.startsWith(QLatin1StringView("QSpiApplication::keyEventError"))) {
+        qCDebug(bridgeLog, "%s", qUtf8Printable(text));
+        return;
+    }
+    handlerBeforeBridge(type, context, text);
+}
 
 // Asked for each class of an object, most derived first, before Qt's own factory: a dialog
 // or a main window still finds Qt's interface under its own class name first.
@@ -16,8 +31,11 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
     // description and the extents reach assistive technology as any widget's do.
     if (className == QLatin1StringView("TImage"))
         return new QAccessibleWidget(static_cast<TImage *>(object), QAccessible::Graphic);
-    if (className == QLatin1StringView("TAnnouncer"))
-        return new QAccessibleWidget(static_cast<TAnnouncer *>(object), QAccessible::Notification);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    if (className == QLatin1StringView("TNotification"))
+        return new QAccessibleWidget(static_cast<TNotification *>(object),
+                                     QAccessible::Notification);
+#endif
     if (className == QLatin1StringView("QWidget") && static_cast<QWidget *>(object)->isWindow())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
@@ -28,5 +46,12 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
 void installAccessibleFactory()
 {
     static const bool installed = (QAccessible::installFactory(accessibleInterface), true);
+    Q_UNUSED(installed);
+}
+
+void quietenAccessibilityBridge()
+{
+    static const bool installed =
+            (handlerBeforeBridge = qInstallMessageHandler(quietBridgeMessage), true);
     Q_UNUSED(installed);
 }
