@@ -10,6 +10,24 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// Start, and the timer's ticks one right after another, through the real switch; false when
+// the switch has no timer to tick.
+bool startAndTick(TForm1 &form, int tickCount)
+{
+    QTimer *clock = form.Timer1->findChild<QTimer *>();
+    if (!clock)
+        return false;
+    form.Button1->click();
+    for (int k = 0; k < tickCount; ++k)
+        if (!QMetaObject::invokeMethod(clock, "timeout", Qt::DirectConnection))
+            return false;
+    return true;
+}
+
+} // namespace
+
 class TestAccessibility : public QObject
 {
     Q_OBJECT
@@ -79,12 +97,8 @@ void TestAccessibility::imageSaysWhichLampIsLit()
     PaintRecorder recorder;
     form.Image1->installEventFilter(&recorder);
 
-    QTimer *clock = form.Timer1->findChild<QTimer *>();
-    QVERIFY(clock);
     AccessibilityEvents events;
-    form.Button1->click();
-    for (int k = 0; k < tickCount; ++k)
-        QVERIFY(QMetaObject::invokeMethod(clock, "timeout", Qt::DirectConnection));
+    QVERIFY(startAndTick(form, tickCount));
     form.Button2->click();
     QCoreApplication::processEvents();
 
@@ -134,12 +148,8 @@ void TestAccessibility::runningSignalIsToldAsItStartsAndWhereItStops()
         QSKIP("this platform has no accessibility to hand events to");
     VYBER_FARBY = 1;
     TForm1 form;
-    QTimer *clock = form.Timer1->findChild<QTimer *>();
-    QVERIFY(clock);
     AccessibilityEvents events;
-    form.Button1->click();
-    for (int k = 0; k < tickCount; ++k)
-        QVERIFY(QMetaObject::invokeMethod(clock, "timeout", Qt::DirectConnection));
+    QVERIFY(startAndTick(form, tickCount));
     // Only the start is told while the signal runs, however many lamps change.
     QCOMPARE(events.told(), told.mid(0, 1));
     form.Button2->click();

@@ -146,6 +146,17 @@ def listen_for_announcements(pyatspi, program_pid, announcements):
     return told
 
 
+def stop_and_hear(stop, image, told, when):
+    """Stops the signal; the start and then the state it stopped in must be all that is told,
+    the stopped state last."""
+    stop.queryAction().doAction(0)
+    collect(2.5)
+    texts = [text for _, text in told]
+    check(len(texts) == 2 and texts[-1] == image.description,
+          f"stopped {when} on {image.description!r}, told {texts}")
+    return texts
+
+
 def collect(seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
@@ -212,12 +223,7 @@ def main():
         collect(3.0)
         check([text for _, text in told] == [first],
               f"while running, told {[text for _, text in told]}, not only {first!r}")
-        stop.queryAction().doAction(0)
-        collect(2.5)
-        texts = [text for _, text in told]
-        frozen = buttons["Semafor"].description
-        check(len(texts) == 2 and texts[-1] == frozen,
-              f"after the stop on {frozen!r}, told {texts}")
+        texts = stop_and_hear(stop, buttons["Semafor"], told, "after 3 s of cycling")
         print(f"told {texts} over 3 s of cycling and the stop")
 
         # Stopped right after the start was told: the state is told again, last.
@@ -228,14 +234,8 @@ def main():
             check(time.monotonic() < deadline, "the start was not told")
             pump_events()
             time.sleep(0.005)
-        stop.queryAction().doAction(0)
-        stopped_after = time.time() - told[0][0]
-        collect(2.5)
-        texts = [text for _, text in told]
-        frozen = buttons["Semafor"].description
-        check(len(texts) == 2 and texts[-1] == frozen,
-              f"stopped {stopped_after:.2f} s after the start was told on {frozen!r}: {texts}")
-        print(f"stopped {stopped_after:.2f} s after an announcement: told {texts}")
+        texts = stop_and_hear(stop, buttons["Semafor"], told, "right after the start was told")
+        print(f"stopped right after an announcement: told {texts}")
     except Failure as error:
         print(f"FAIL: {error}", file=sys.stderr)
         return 1
