@@ -19,7 +19,7 @@ chmod 700 "$out/run"
 export HOME=$out/home XDG_RUNTIME_DIR=$out/run LANG=C.UTF-8
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$out/display" 2>/dev/null &
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp -noreset 5>"$out/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(cat "$out/display")

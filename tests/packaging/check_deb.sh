@@ -53,7 +53,7 @@ for dependency in $(field Depends | sed 's/([^)]*)//g; s/[,|]/ /g'); do
 done
 
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
 DISPLAY=:$display XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM= "$root/usr/bin/semafor" >/dev/null 2>&1 &
