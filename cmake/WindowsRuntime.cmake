@@ -8,7 +8,13 @@ set(semafor_windows_runtime_file "${CMAKE_CURRENT_LIST_FILE}")
 
 function(semafor_install_windows_runtime target)
     set(binaries "$<TARGET_FILE:${target}>")
-    foreach(plugin Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
+    # Qt 6.7 folded the Vista style into the modern Windows style plugin, which holds the
+    # Windows 11 style too.
+    set(style Qt6::QModernWindowsStylePlugin)
+    if(NOT TARGET ${style})
+        set(style Qt6::QWindowsVistaStylePlugin)
+    endif()
+    foreach(plugin Qt6::QWindowsIntegrationPlugin ${style})
         get_target_property(type ${plugin} QT_PLUGIN_TYPE)
         install(FILES "$<TARGET_FILE:${plugin}>" DESTINATION ${type})
         list(APPEND binaries "$<TARGET_FILE:${plugin}>")

@@ -19,10 +19,7 @@ import sys
 import tempfile
 import time
 
-from e2e import Failure, check, start_xvfb
-
-IDLE = "Nesvieti žiadne svetlo."
-LIT = ["Svieti červená.", "Svieti oranžová.", "Svieti zelená."]
+from e2e import DESCRIPTION_IDLE as IDLE, DESCRIPTIONS as LIT, Failure, check, start_xvfb
 
 
 def start_session_bus():

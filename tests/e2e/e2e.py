@@ -22,6 +22,9 @@ LIT = ["ff0000", "ffff00", "00ff00"]
 BUTTON1 = (440, 48, 98, 24)
 BUTTON2 = (440, 88, 96, 24)
 NAMES = ["red", "amber", "green"]
+# What the image tells a screen reader it shows: no lamp lit, or each lamp lit.
+DESCRIPTION_IDLE = "Nesvieti žiadne svetlo."
+DESCRIPTIONS = ["Svieti červená.", "Svieti oranžová.", "Svieti zelená."]
 
 
 class Failure(Exception):

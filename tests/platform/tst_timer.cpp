@@ -9,10 +9,7 @@
 #include <thread>
 
 #ifdef Q_OS_WIN
-#include <qt_windows.h>
-
-#include <cstring>
-#include <vector>
+#include "windows/importredirect.h"
 #endif
 
 using namespace std::chrono_literals;
@@ -34,22 +31,14 @@ struct TickLog
 #ifdef Q_OS_WIN
 // Windows saying no to every timer, as it does to a program that has used up its multimedia
 // timers and its window timers: QtCore's calls for either are answered with 0 while this
-// lives, by pointing its import table at refusals.
+// lives.
 class SystemTimersRefused
 {
 public:
-    SystemTimersRefused()
+    int redirected() const
     {
-        redirect("timeSetEvent", reinterpret_cast<void *>(&refuseMultimediaTimer));
-        redirect("SetCoalescableTimer", reinterpret_cast<void *>(&refuseCoalescableTimer));
-        redirect("SetTimer", reinterpret_cast<void *>(&refuseTimer));
+        return m_multimedia.redirected() + m_coalescable.redirected() + m_window.redirected();
     }
-    ~SystemTimersRefused()
-    {
-        for (auto [slot, original] : m_patched)
-            write(slot, original);
-    }
-    int redirected() const { return int(m_patched.size()); }
 
 private:
     static UINT WINAPI refuseMultimediaTimer(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, UINT)
@@ -67,41 +56,11 @@ private:
         return 0;
     }
 
-    static void write(void **slot, void *value)
-    {
-        DWORD protection;
-        VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &protection);
-        *slot = value;
-        VirtualProtect(slot, sizeof *slot, protection, &protection);
-    }
-
-    void redirect(const char *function, void *replacement)
-    {
-        auto *base = reinterpret_cast<unsigned char *>(GetModuleHandleW(L"Qt6Core.dll"));
-        QVERIFY(base);
-        const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(
-                base + reinterpret_cast<const IMAGE_DOS_HEADER *>(base)->e_lfanew);
-        const IMAGE_DATA_DIRECTORY &imports =
-                nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        for (auto *module =
-                     reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress);
-             module->Name; ++module) {
-            auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + module->OriginalFirstThunk);
-            auto *addresses = reinterpret_cast<void **>(base + module->FirstThunk);
-            for (; names->u1.AddressOfData; ++names, ++addresses) {
-                if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                    continue;
-                const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(
-                        base + names->u1.AddressOfData);
-                if (std::strcmp(reinterpret_cast<const char *>(byName->Name), function) == 0) {
-                    m_patched.emplace_back(addresses, *addresses);
-                    write(addresses, replacement);
-                }
-            }
-        }
-    }
-
-    std::vector<std::pair<void **, void *>> m_patched;
+    ImportRedirect m_multimedia{L"Qt6Core.dll", "timeSetEvent",
+                                reinterpret_cast<void *>(&refuseMultimediaTimer)};
+    ImportRedirect m_coalescable{L"Qt6Core.dll", "SetCoalescableTimer",
+                                 reinterpret_cast<void *>(&refuseCoalescableTimer)};
+    ImportRedirect m_window{L"Qt6Core.dll", "SetTimer", reinterpret_cast<void *>(&refuseTimer)};
 };
 #endif
 
@@ -228,7 +187,7 @@ void TestTimer::timerRefusedByWindowsIsReportedAndNeverTicks()
     {
         SystemTimersRefused refused;
         QCOMPARE(refused.redirected(), 3);
-        QTest::ignoreMessage(QtCriticalMsg,
+        QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^QEventDispatcherWin32::registerTimer: Failed "
                                                 "to create a timer"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, timer.setEnabled(true));

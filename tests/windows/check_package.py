@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zipfile
 
-PLUGINS = {"platforms/qwindows.dll", "styles/qwindowsvistastyle.dll"}
+PLUGINS = {"platforms/qwindows.dll", "styles/qmodernwindowsstyle.dll"}
 
 
 def fail(message):

@@ -2,10 +2,11 @@
 """Installs the Windows package under Wine and uses the program as a Windows user would, in
 a Wine virtual desktop (where Wine draws Windows frames) on an Xvfb of its own: xdotool for
 the mouse and keyboard, wininfo.exe (Win32 only) to read the screen and the window rectangle
-and to close the window as its close button does.
+and to close the window as its close button does, and uiainfo.exe to read it through UI
+Automation, as a Windows screen reader does.
 
-    wine_e2e.py --installer SETUP.exe --wininfo WININFO.exe --icon ICON16.png --version X.Y.Z
-                [--pictures DIR]
+    wine_e2e.py --installer SETUP.exe --wininfo WININFO.exe --uiainfo UIAINFO.exe
+                --icon ICON16.png --version X.Y.Z [--pictures DIR]
 
 With --pictures, the window as the user sees it there is also written to DIR/windows.png
 (idle) and DIR/windows-running.png (stopped with a lamp lit).
@@ -21,8 +22,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import (BUTTON1, BUTTON2, IDLE, LAMPS, NAMES, Failure, check, check_order,  # noqa: E402
-                 lit_lamp, now_ms, read_ppm, scaled_picture_mismatch, start_xvfb)
+from e2e import (BUTTON1, BUTTON2, DESCRIPTION_IDLE, DESCRIPTIONS, IDLE, LAMPS,  # noqa: E402
+                 NAMES, Failure, check, check_order, lit_lamp, now_ms, read_ppm,
+                 scaled_picture_mismatch, start_xvfb)
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\semafor"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\semafor.lnk"
@@ -32,8 +34,8 @@ PLACE = (390, 102)
 class Machine:
     """A fresh Wine prefix, as a new Windows machine, showing a virtual desktop on an Xvfb."""
 
-    def __init__(self, wininfo):
-        self.wininfo = wininfo
+    def __init__(self, wininfo, uiainfo=None):
+        self.wininfo, self.uiainfo = wininfo, uiainfo
         self.prefix = tempfile.mkdtemp(prefix="semafor-wine-")
         self.xvfb = None
         self.programs = []
@@ -84,6 +86,23 @@ class Machine:
 
     def info(self, *args):
         return self.wine(self.wininfo, *args).strip()
+
+    def accessibility_tree(self):
+        """The window as UI Automation gives it to a screen reader: (depth, control type, name,
+        full description, help text) for each element, the window first."""
+        return [tuple(line.split("\t")) for line in
+                self.wine(self.uiainfo, "tree", "Form1", "5000").splitlines()]
+
+    def listen(self, duration_ms):
+        """Subscribes to the window's UI Automation notifications; returns the running client,
+        or None with the reason where UI Automation cannot subscribe to them."""
+        listener = subprocess.Popen(["wine", self.uiainfo, "listen", "Form1", str(duration_ms)],
+                                    env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    text=True)
+        if listener.stdout.readline().strip() == "listening":
+            return listener, None
+        _, errors = listener.communicate(timeout=60)
+        return None, errors.strip().splitlines()[-1] if errors.strip() else "no answer"
 
     def unix(self, windows_path):
         return subprocess.run(["winepath", "-u", windows_path], env=self.env, check=True,
@@ -170,6 +189,23 @@ def caption_ink(pixels, width, button):
     return (min(columns), max(columns)) if columns else None
 
 
+def image_description(tree):
+    """The full description of the one image named "Semafor" in a UI Automation tree."""
+    images = [element for element in tree if element[1:3] == ("image", "Semafor")]
+    check(len(images) == 1, f"images named Semafor: {images}")
+    return images[0][3]
+
+
+def check_accessibility_tree(tree):
+    """The window, its two buttons and the image, as a screen reader is given them."""
+    check(tree and tree[0][:3] == ("0", "window", "Form1"), f"the window is {tree[:1]}")
+    children = {element[1:3] for element in tree if element[0] == "1"}
+    wanted = {("button", "Spustiť semafor"), ("button", "Zastaviť semafor"), ("image", "Semafor")}
+    check(wanted <= children, f"the window holds {sorted(children)}")
+    return (f"window \"Form1\", buttons \"Spustiť semafor\" and \"Zastaviť semafor\", image "
+            f"\"Semafor\" with the full description \"{image_description(tree)}\"")
+
+
 def title_bar_shows(snapshot, icon_png):
     """Whether the window's title bar shows the 16-pixel icon, pixel for pixel where it is
     opaque."""
@@ -223,7 +259,7 @@ def run(args):
         steps.append(text)
         print(text, flush=True)
 
-    with Machine(args.wininfo) as m:
+    with Machine(args.wininfo, args.uiainfo) as m:
         m.wine(args.installer, "/S", timeout=120)
         entry = m.registry("HKLM", UNINSTALL_KEY)
         check(entry is not None, "no Apps & features entry")
@@ -260,6 +296,11 @@ def run(args):
             inks.append(f"{name} ink {ink[0]}..{ink[1]} of {button[2]}")
         step("idle picture exact, pixel for pixel; " + ", ".join(inks))
 
+        tree = m.accessibility_tree()
+        check(image_description(tree) == DESCRIPTION_IDLE,
+              f"the idle image is described as {image_description(tree)!r}")
+        step("UI Automation: " + check_accessibility_tree(tree))
+
         frame = os.path.join(runtime, "window.ppm")
         m.info("snap-window", "Form1", "Z:" + frame.replace("/", "\\"))
         at = title_bar_shows(frame, args.icon)
@@ -269,6 +310,7 @@ def run(args):
             subprocess.run(["convert", frame, "-strip", os.path.join(args.pictures, "windows.png")],
                            check=True)
 
+        listener, no_notifications = m.listen(8000)
         watcher = m.watch(3300)
         time.sleep(0.3)
         clicked = m.click(BUTTON1)
@@ -287,13 +329,26 @@ def run(args):
         seen = readings(m.watch(1200))
         check(len(seen) == 1, f"the picture changed after Stop: {seen}")
         frozen = lit_lamp(seen[0][1])
+        described = image_description(m.accessibility_tree())
+        check(described == DESCRIPTIONS[frozen],
+              f"frozen on {NAMES[frozen]}, the image is described as {described!r}")
+        if listener:
+            told = [line.split("\t") for line in listener.communicate(timeout=60)[0].splitlines()]
+            check(len(told) >= 2 and told[0][2] == DESCRIPTIONS[0]
+                  and told[-1][2] == DESCRIPTIONS[frozen], f"notifications {told}")
+            step(f"UI Automation notifications: {told[0][2]!r} at the start, "
+                 f"{told[-1][2]!r} last")
+        else:
+            step(f"UI Automation notifications cannot be subscribed to here ({no_notifications}); "
+                 "tst_uia checks them at Qt's call")
         watcher = m.watch(1000)
         time.sleep(0.3)
         m.click(BUTTON1)
         lit = lit_after_first(readings(watcher))
         check(lit, "nothing changed after starting again")
         check_order(lit, frozen)
-        step(f"Stop: frozen on {NAMES[frozen]} for 1.2 s; Start again: {NAMES[lit[0]]} next")
+        step(f"Stop: frozen on {NAMES[frozen]} for 1.2 s, described as {described!r}; "
+             f"Start again: {NAMES[lit[0]]} next")
 
         if args.pictures:
             m.info("wait-frame", "Form1", "5000",
@@ -335,6 +390,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--installer", required=True)
     parser.add_argument("--wininfo", required=True)
+    parser.add_argument("--uiainfo", required=True)
     parser.add_argument("--icon", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--pictures")
