@@ -17,7 +17,11 @@ int main(int argc, char *argv[])
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Form1"));
+#ifndef Q_OS_WIN
+    // The program's captions: Liberation Sans, except on Windows, where they are in Windows'
+    // own UI font, as here by default.
     window.setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+#endif
     window.move(390, 102);
     window.resize(542, 525);
     QPushButton start(QString::fromUtf8("Spusti\u0165 semafor"), &window);
