@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Start-up, memory and idle wake-ups of the real program under Xvfb, beside the toolkit's
 floor (bench_floor: the same window with only Qt's own buttons and icon). A measurement,
 not a test: it prints a table and never fails on a figure.

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Start-up of the Windows program under Wine, beside a Windows build of the toolkit's floor
 (bench_floor.exe: the same window with only Qt's own buttons and icon), in one Wine virtual
 desktop, alternating. A measurement, not a test: it prints a table and never fails on a figure.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 // Runs the real signal and prints how well its ticks keep their rhythm and what one tick
 // costs. A measurement, not a test: it never fails on a figure.
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 // The toolkit's floor for the start-up benchmark: the same window at the same place, holding
 // only what Qt itself must show in it (the two captioned push buttons at their places and a
 // six-size window icon) and nothing of the program's own: no surface, no lamps, no timer.

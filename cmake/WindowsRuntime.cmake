@@ -1,31 +1,34 @@
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 # What Qt's windeployqt would put beside a Qt Widgets program, written as install rules for a
-# build where that tool cannot run (Qt 6.4 cross-built from Linux has none): the platform
-# plugin and the native style plugin, each in the folder beside the program where Qt looks
-# for its kind, and every DLL that the program and those plugins import, directly or through
-# one another, found in Qt's and the compiler's folders. Nothing else: the DLLs found in
-# neither are Windows' own, on every Windows.
+# build where that tool cannot run (Qt cross-built from Linux has none): the platform plugin
+# and the native style plugin, each in the folder beside the program where Qt looks for its
+# kind, and every DLL that the program and those plugins import, directly or through one
+# another, found in Qt's and the compiler's folders. Nothing else: the DLLs found in neither
+# are Windows' own, on every Windows. Installed stripped (cmake --install --strip, and every
+# package), they are shipped without their debug sections, as the program is.
 set(semafor_windows_runtime_file "${CMAKE_CURRENT_LIST_FILE}")
 
 function(semafor_install_windows_runtime target)
-    set(binaries "$<TARGET_FILE:${target}>")
     # Qt 6.7 folded the Vista style into the modern Windows style plugin, which holds the
     # Windows 11 style too.
     set(style Qt6::QModernWindowsStylePlugin)
     if(NOT TARGET ${style})
         set(style Qt6::QWindowsVistaStylePlugin)
     endif()
+    set(plugins "")
     foreach(plugin Qt6::QWindowsIntegrationPlugin ${style})
         get_target_property(type ${plugin} QT_PLUGIN_TYPE)
-        install(FILES "$<TARGET_FILE:${plugin}>" DESTINATION ${type})
-        list(APPEND binaries "$<TARGET_FILE:${plugin}>")
+        list(APPEND plugins "${type}=$<TARGET_FILE:${plugin}>")
     endforeach()
 
     semafor_windows_dll_folders(folders)
     find_program(SEMAFOR_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
     install(CODE "
         include(\"${semafor_windows_runtime_file}\")
-        semafor_copy_imported_dlls(\"${SEMAFOR_OBJDUMP}\" \"${binaries}\" \"${folders}\"
-            \"\${CMAKE_INSTALL_PREFIX}\")")
+        semafor_install_plugins_and_dlls(\"${SEMAFOR_OBJDUMP}\" \"${CMAKE_STRIP}\"
+            \"$<TARGET_FILE:${target}>\" \"${plugins}\" \"${folders}\")")
 endfunction()
 
 # Where the DLLs of a program built here are: Qt's, and the compiler's runtime (libstdc++,
@@ -43,9 +46,20 @@ function(semafor_windows_dll_folders out)
     set(${out} "${folders}" PARENT_SCOPE)
 endfunction()
 
-# At install time: follows the import tables from `binaries` and copies each DLL found in
-# `folders` into `destination`. Windows matches DLL names without regard to case; so does this.
-function(semafor_copy_imported_dlls objdump binaries folders destination)
+# At install time: installs each plugin (TYPE=FILE) into its folder, then follows the import
+# tables from the program and the plugins and installs each DLL found in `folders`. Windows
+# matches DLL names without regard to case; so does this.
+function(semafor_install_plugins_and_dlls objdump strip program plugins folders)
+    set(destination "${CMAKE_INSTALL_PREFIX}")
+    set(queue "${program}")
+    foreach(plugin IN LISTS plugins)
+        string(REPLACE "=" ";" plugin "${plugin}")
+        list(GET plugin 0 type)
+        list(GET plugin 1 file)
+        semafor_install_binary("${strip}" "${file}" "${destination}/${type}")
+        list(APPEND queue "${file}")
+    endforeach()
+
     foreach(folder IN LISTS folders)
         file(GLOB dlls "${folder}/*.dll")
         foreach(dll IN LISTS dlls)
@@ -56,7 +70,6 @@ function(semafor_copy_imported_dlls objdump binaries folders destination)
             endif()
         endforeach()
     endforeach()
-    set(queue ${binaries})
     set(copied "")
     while(queue)
         list(POP_FRONT queue binary)
@@ -74,8 +87,59 @@ function(semafor_copy_imported_dlls objdump binaries folders destination)
             if(DEFINED path_${name} AND at EQUAL -1)
                 list(APPEND copied ${name})
                 list(APPEND queue "${path_${name}}")
-                file(INSTALL "${path_${name}}" DESTINATION "${destination}")
+                semafor_install_binary("${strip}" "${path_${name}}" "${destination}")
             endif()
         endforeach()
     endwhile()
+endfunction()
+
+function(semafor_install_binary strip file destination)
+    file(INSTALL "${file}" DESTINATION "${destination}")
+    if(CMAKE_INSTALL_DO_STRIP)
+        get_filename_component(name "${file}" NAME)
+        execute_process(COMMAND "${strip}" --strip-debug "${destination}/${name}"
+            RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "cannot strip ${destination}/${name}")
+        endif()
+    endif()
+endfunction()
+
+# The notices that the bundled DLLs are shipped under, beside them: the program's own licence,
+# and for Qt, the GCC runtime and winpthreads their licences, their copyright files as Debian
+# ships them, and where their source is, with the recipe that built Qt from it. Read off the
+# Debian packages this build used; `qt_source` names Qt's source package and version.
+function(semafor_install_windows_notices qt_source)
+    set(doc /usr/share/doc)
+    set(licenses /usr/share/common-licenses)
+    foreach(file "${doc}/qt6-base-dev/copyright" "${doc}/gcc-mingw-w64-base/copyright"
+            "${doc}/mingw-w64-x86-64-dev/copyright" "${licenses}/LGPL-3" "${licenses}/GPL-3")
+        if(NOT EXISTS "${file}")
+            message(FATAL_ERROR "${file} is missing: the Windows packages carry the notices of "
+                "Debian's Qt and MinGW-w64 packages, which this build is made with")
+        endif()
+    endforeach()
+    foreach(package gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev)
+        execute_process(COMMAND dpkg-query -W -f=\${Version} ${package}
+            OUTPUT_VARIABLE version_${package} RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR "dpkg-query cannot tell the version of ${package}")
+        endif()
+    endforeach()
+    set(SEMAFOR_QT_SOURCE "${qt_source}")
+    set(SEMAFOR_GCC_RUNTIME_VERSION "${version_gcc-mingw-w64-x86-64-posix-runtime}")
+    set(SEMAFOR_MINGW_VERSION "${version_mingw-w64-x86-64-dev}")
+    configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/NOTICES.txt.in"
+        "${PROJECT_BINARY_DIR}/NOTICES.txt" @ONLY NEWLINE_STYLE CRLF)
+    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
+    install(FILES "${PROJECT_BINARY_DIR}/NOTICES.txt" DESTINATION .)
+    install(FILES "${licenses}/LGPL-3" DESTINATION licenses RENAME LGPL-3.0.txt)
+    install(FILES "${licenses}/GPL-3" DESTINATION licenses RENAME GPL-3.0.txt)
+    install(FILES "${doc}/qt6-base-dev/copyright" DESTINATION licenses RENAME Qt.txt)
+    install(FILES "${doc}/gcc-mingw-w64-base/copyright" DESTINATION licenses
+        RENAME GCC-runtime.txt)
+    install(FILES "${doc}/mingw-w64-x86-64-dev/copyright" DESTINATION licenses
+        RENAME MinGW-w64-and-winpthreads.txt)
+    install(FILES "${PROJECT_SOURCE_DIR}/scripts/windows-qt"
+        "${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake" DESTINATION source)
 endfunction()

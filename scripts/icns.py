@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Writes a macOS .icns from the hicolor PNGs: each entry holds a PNG as it stands, under the
 type macOS reads for that size, and for the size at twice the density (@2x)."""
 import struct

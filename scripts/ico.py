@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Writes a Windows .ico from square PNGs: entries of 256 px stay PNG, smaller ones become
 32-bit BGRA bitmaps with an AND mask, the form every Windows version reads."""
 import struct

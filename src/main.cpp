@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/desktop/accessibility.h"
 #include "platform/desktop/commandline.h"
 #include "platform/desktop/startup.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #ifndef SEMAFOR_H
 #define SEMAFOR_H
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 # Runs the program from a terminal with no display to open. With a platform that does not
 # exist, only answers given before any window system is touched can succeed: --help and
 # --version answer and exit 0. On the offscreen platform, which needs no display, Qt takes its

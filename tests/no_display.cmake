@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 # Runs the program where no windowing system can be reached: Qt's explanation, then one line
 # of ours naming the cause, status 1, and no abort with a core dump.
 execute_process(

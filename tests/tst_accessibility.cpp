@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #include "accessibilityevents.h"
 #include "paintrecorder.h"
 #include "platform/desktop/accessibility.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #include "semafor.h"
 #include "screengrab.h"
 #include "signalpicture.h"
@@ -15,6 +18,8 @@ private slots:
     void init() { VYBER_FARBY = 1; }
 
     void focusStartsOnStartButtonAndTabSkipsTheImage();
+    void focusedButtonIsPressedWithTheKeyboard_data();
+    void focusedButtonIsPressedWithTheKeyboard();
     void resizingMovesNothingAndAddsNoScrollBars();
     void lampsAreDrawnWhileTheWindowIsBeingMade();
     void windowIsPaintedWhenFirstShown();
@@ -37,6 +42,28 @@ void TestWindow::focusStartsOnStartButtonAndTabSkipsTheImage()
     QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(200, 200));
     QCOMPARE(QApplication::focusWidget(), form.Button2);
     QCOMPARE(form.Image1->focusPolicy(), Qt::NoFocus);
+}
+
+void TestWindow::focusedButtonIsPressedWithTheKeyboard_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Space") << Qt::Key_Space;
+    // Windows users press a focused button with Enter too, in any window, not only a dialog.
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter on the keypad") << Qt::Key_Enter;
+}
+
+void TestWindow::focusedButtonIsPressedWithTheKeyboard()
+{
+    QFETCH(Qt::Key, key);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.Button1, key);
+    QVERIFY(form.Timer1->isEnabled());
+    QTest::keyClick(form.Button1, Qt::Key_Tab);
+    QTest::keyClick(form.Button2, key);
+    QVERIFY(!form.Timer1->isEnabled());
 }
 
 void TestWindow::resizingMovesNothingAndAddsNoScrollBars()

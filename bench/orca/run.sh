@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 # What Orca says of the program, and when: a desktop session of its own (Xvfb, a session bus,
 # the accessibility bus, PulseAudio with a null sink so that speech takes its real time,
 # speech-dispatcher with espeak-ng, Orca), the program in it, used from the keyboard:

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Reads speech-dispatcher's log (LogLevel 5) and prints what became of each utterance:
 when it was queued, began and ended (seconds from the first), and whether it was said whole,
 cut short, or dropped unsaid. Utterances are followed by the ids speech-dispatcher gives them:

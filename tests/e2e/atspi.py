@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Reads the real program the way a screen reader does: over AT-SPI, with pyatspi, on a
 private D-Bus session bus with its own accessibility bus, the program in an Xvfb of its own.
 Checks the roles, names, description and extents of the window, the buttons and the image,

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Runs the built program in its own Xvfb and uses it as a person would: xdotool for the
 mouse and keyboard, xprobe (libX11) to read the screen and to close the window the way a
 window manager's close button does.
@@ -62,16 +65,16 @@ class Session:
     """An Xvfb of our own, on a display number it picks itself, and the program on it, at a
     scale of 1 or, as on a high-density screen, more (QT_SCALE_FACTOR)."""
 
-    def __init__(self, program, probe, scale=1, depth=24):
+    def __init__(self, program, probe, scale=1, depth=24, screen=None):
         self.program, self.probe, self.scale, self.depth = program, probe, scale, depth
+        self.screen = screen or ("1280x1024" if scale == 1 else "2560x1600")
         self.xvfb = self.app = None
         self.runtime = tempfile.mkdtemp(prefix="semafor-e2e-")
         # Where the lamps' centres are on the screen's own pixels.
         self.lamp_points = [f"{int(x * scale)},{int(y * scale)}" for x, y in LAMPS]
 
     def __enter__(self):
-        self.xvfb, display = start_xvfb(
-            screen=("1280x1024" if self.scale == 1 else "2560x1600") + f"x{self.depth}")
+        self.xvfb, display = start_xvfb(screen=f"{self.screen}x{self.depth}")
         self.env = {k: v for k, v in os.environ.items()
                     if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
         self.env.update(DISPLAY=display, XDG_RUNTIME_DIR=self.runtime)
@@ -272,19 +275,31 @@ def case_double_start(s):
     return f"{len(lit)} changes in 1.9 s, first {first:.0f} ms after the first click"
 
 
-def case_keyboard(s):
-    """Space on the focused start button starts; Tab, Space stops."""
+def keyboard(s, press):
+    """`press` on the focused start button starts; Tab, then `press` stops."""
     s.start()
     watcher = s.watch(1000)
     time.sleep(0.1)
-    s.keys("space")
+    s.keys(press)
     lit = phases(readings(watcher))
-    check(lit, "Space on the start button started nothing")
+    check(lit, f"{press} on the start button started nothing")
     check_order(lit)
-    s.keys("Tab", "space")
+    s.keys("Tab", press)
     seen = readings(s.watch(1000))
-    check(len(seen) <= 2, f"Tab, Space did not stop the signal: {seen}")
-    return f"Space: {len(lit)} changes; Tab, Space: frozen on {NAMES[lit_lamp(seen[-1][1])]}"
+    check(len(seen) <= 2, f"Tab, {press} did not stop the signal: {seen}")
+    return f"{press}: {len(lit)} changes; Tab, {press}: frozen on {NAMES[lit_lamp(seen[-1][1])]}"
+
+
+def case_keyboard(s):
+    return keyboard(s, "space")
+
+
+def case_keyboard_return(s):
+    return keyboard(s, "Return")
+
+
+def case_keyboard_enter(s):
+    return keyboard(s, "KP_Enter")
 
 
 def case_keyboard_unfocused(s):
@@ -427,6 +442,29 @@ def case_depth_16(s):
 DEPTHS = {"depth_16": 16}
 
 
+def case_small_screen(s):
+    """On a screen too small for the window at its place, it is moved just enough to be
+    whole on the screen."""
+    s.start()
+    place = s.geometry()
+    check(place == ["258", "75", "542", "525"], f"on an 800 x 600 screen the window is at {place}")
+    return f"on an 800 x 600 screen at {' '.join(place)}, whole"
+
+
+def case_small_screen_scaled_2(s):
+    """At a scale of 2 on a 1280 x 1024 screen (640 x 512 in logical pixels) the window is
+    taller than the screen: it is moved just enough to the left, and to the top, where its
+    title bar and buttons stay in reach."""
+    s.start()
+    place = s.geometry()
+    check(place == ["196", "0", "1084", "1050"], f"at scale 2 the window is at {place}")
+    return f"at scale 2 on 1280 x 1024 at {' '.join(place)}: right edge on the screen, top at 0"
+
+
+SCREENS = {"small_screen": "800x600", "small_screen_scaled_2": "1280x1024"}
+SCALES["small_screen_scaled_2"] = 2
+
+
 def closes_cleanly(s):
     """Closes the window; the program must end with status 0 within a second."""
     status, seconds = s.close()
@@ -505,7 +543,8 @@ def report(case, run):
 
 
 def run_case(program, probe, case):
-    with Session(program, probe, SCALES.get(case, 1), DEPTHS.get(case, 24)) as session:
+    with Session(program, probe, SCALES.get(case, 1), DEPTHS.get(case, 24),
+                 SCREENS.get(case)) as session:
         return CASES[case](session)
 
 

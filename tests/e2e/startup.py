@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Starts the built program where no window can be opened, or on a platform without a screen
 of its own, and checks what a user in a terminal gets: for a fatal cause, Qt's explanation,
 then one line naming the cause, and status 1; never a crash or an abort with a core dump.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 // Looks at and talks to a window on an X server the way a person's tools would, for the
 // end-to-end tests. Only libX11, so that it sees what the server shows, not what Qt holds.
 //

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack, checks its fields and files, installs it with dpkg into a
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
+# Builds the .deb with CPack, checks its fields and files, that its program carries no debug
+# sections, and what lintian says where it is installed; installs it with dpkg into a
 # throwaway root, starts the program installed there in an Xvfb of its own, and removes it
 # again. Nothing is installed on this machine.
 #   check_deb.sh BUILD_DIR CONFIG PROBE
@@ -33,10 +37,20 @@ for file in usr/bin/semafor usr/share/applications/org.example.semafor.desktop \
             usr/share/metainfo/org.example.semafor.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/semafor.png \
             usr/share/icons/hicolor/scalable/apps/semafor.svg \
-            usr/share/man/man1/semafor.1; do
+            usr/share/man/man1/semafor.1.gz usr/share/doc/semafor/copyright \
+            usr/share/doc/semafor/changelog.gz; do
     [ -f "$work/unpacked/$file" ] || fail "$file is not in the package"
 done
+# Debian keeps debug symbols apart, in packages of their own.
+if objdump -h "$work/unpacked/usr/bin/semafor" | grep -q ' \.debug_'; then
+    fail "usr/bin/semafor carries debug sections"
+fi
 summary="$(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c '^-') files; Depends: $(field Depends)"
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 \
+        || fail "lintian: $(grep -E '^[EW]:' "$work/lintian")"
+    summary+="; lintian: no errors or warnings"
+fi
 
 # dpkg in a root of its own: an empty database, so the Depends are only checked against
 # this machine below.

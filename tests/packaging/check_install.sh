@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 # Installs the build into a temporary prefix and checks what a desktop finds there.
 #   check_install.sh BUILD_DIR CONFIG
 set -euo pipefail
@@ -9,12 +12,17 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --config "$config" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The manual page and the changelog are compressed where the build found gzip.
+suffix=
+[ -f "$prefix/share/man/man1/semafor.1.gz" ] && suffix=.gz
 expected=(
     bin/semafor
     share/applications/org.example.semafor.desktop
     share/metainfo/org.example.semafor.metainfo.xml
     share/icons/hicolor/scalable/apps/semafor.svg
-    share/man/man1/semafor.1
+    "share/man/man1/semafor.1$suffix"
+    share/doc/semafor/copyright
+    "share/doc/semafor/changelog$suffix"
 )
 for size in 16 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/semafor.png")
@@ -37,12 +45,12 @@ grep -qx 'Icon=semafor' "$desktop" || fail "Icon= must name the icon, without a 
 grep -qx 'Exec=semafor' "$desktop" || fail "Exec= must run semafor"
 grep -q '^Categories=.*;' "$desktop" || fail "no Categories"
 
-man -l "$prefix/share/man/man1/semafor.1" 2>/dev/null | grep -q -- '--version' \
+man -l "$prefix/share/man/man1/semafor.1$suffix" 2>/dev/null | grep -q -- '--version' \
     || [ ! -x "$(command -v man)" ] || fail "the manual page does not read as one"
 
 metainfo=$prefix/share/metainfo/org.example.semafor.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "AppStream metadata does not validate"
-for element in '<summary>' '<description>' '<screenshot ' '<id>org.example.semafor</id>' '<launchable type="desktop-id">org.example.semafor.desktop'; do
+for element in '<summary>' '<description>' '<screenshot ' '<project_license>MIT<' '<id>org.example.semafor</id>' '<launchable type="desktop-id">org.example.semafor.desktop'; do
     grep -q "$element" "$metainfo" || fail "AppStream metadata lacks $element"
 done
 echo "installed ${#expected[@]} files; desktop entry and AppStream metadata validate"

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 # Compiles the Windows resource script, as configured with the project's version, with
 # Debian's MinGW windres, so that a broken script is caught in the Linux build too.
 #   check_windres.sh BINARY_DIR

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/guard.h"
 
 #include "messageboxes.h"

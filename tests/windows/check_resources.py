@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Reads the Windows executable's resources from outside, as Explorer and Windows' loader
 would: a GUI program, the icon group MAINICON with its six images, the manifest (Common
 Controls 6.0.0.0, asInvoker, the project's version) and a version resource with the project's

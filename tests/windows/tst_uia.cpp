@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 // What a Windows screen reader is told when the signal starts and stops, as Qt's Windows
 // platform hands it to UI Automation. Qt finds UiaRaiseNotificationEvent with GetProcAddress
 // on first use; the platform plugin's import of GetProcAddress is pointed at a stand-in that

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 // Reads a window the way a Windows screen reader does, through UI Automation from another
 // process, for the end-to-end tests under Wine.
 //

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
 """Installs the Windows package under Wine and uses the program as a Windows user would, in
 a Wine virtual desktop (where Wine draws Windows frames) on an Xvfb of its own: xdotool for
 the mouse and keyboard, wininfo.exe (Win32 only) to read the screen and the window rectangle
@@ -14,7 +17,9 @@ With --pictures, the window as the user sees it there is also written to DIR/win
 Every step prints what it saw; the first that fails ends the run with status 1.
 """
 import argparse
+import getpass
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -34,11 +39,13 @@ PLACE = (390, 102)
 class Machine:
     """A fresh Wine prefix, as a new Windows machine, showing a virtual desktop on an Xvfb."""
 
-    def __init__(self, wininfo, uiainfo=None):
-        self.wininfo, self.uiainfo = wininfo, uiainfo
+    def __init__(self, wininfo, uiainfo=None, dpi=96):
+        self.wininfo, self.uiainfo, self.dpi = wininfo, uiainfo, dpi
         self.prefix = tempfile.mkdtemp(prefix="semafor-wine-")
         self.xvfb = None
         self.programs = []
+        # Wine names the user's folder after the user on this side.
+        self.user = getpass.getuser()
 
     def __enter__(self):
         self.xvfb, display = start_xvfb()
@@ -61,6 +68,9 @@ class Machine:
                 shutil.copy(source, fonts)
                 self.wine("reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts",
                           "/v", f"{face} (TrueType)", "/d", name, "/f")
+        if self.dpi != 96:
+            self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                      "REG_DWORD", "/d", str(self.dpi), "/f")
         # Settled as a machine is after a restart: the next program starts the desktop.
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
@@ -83,6 +93,11 @@ class Machine:
         if check_status and result.returncode != 0:
             raise Failure(f"wine {' '.join(args)}: status {result.returncode}: {result.stderr}")
         return result.stdout
+
+    def wine_status(self, *args, timeout=120):
+        """Runs a Windows program to its end and gives its exit status."""
+        return subprocess.run(["wine", *args], env=self.env, capture_output=True,
+                              timeout=timeout).returncode
 
     def info(self, *args):
         return self.wine(self.wininfo, *args).strip()
@@ -109,16 +124,24 @@ class Machine:
                               capture_output=True, text=True).stdout.strip()
 
     def registry(self, root, key):
-        """The values under a registry key, or None where there is no such key."""
-        result = subprocess.run(["wine", "reg", "query", f"{root}\\{key}"], env=self.env,
-                                capture_output=True, text=True, timeout=60)
+        """The string and number values under a registry key, or None where there is no such
+        key. Read from an export, which is UTF-16: what reg query prints is in the console's
+        code page, which has no "ť"."""
+        export = os.path.join(self.prefix, "export.reg")
+        result = subprocess.run(["wine", "reg", "export", f"{root}\\{key}",
+                                 "Z:" + export.replace("/", "\\"), "/y"],
+                                env=self.env, capture_output=True, timeout=60)
         if result.returncode != 0:
             return None
+        with open(export, encoding="utf-16") as file:
+            text = file.read()
+        os.remove(export)
         values = {}
-        for line in result.stdout.splitlines():
-            parts = line.strip().split(None, 2)
-            if len(parts) == 3 and parts[1].startswith("REG_"):
-                values[parts[0]] = parts[2]
+        for name, value in re.findall(r'^"([^"]+)"=(.*)$', text, re.MULTILINE):
+            if value.startswith('"'):
+                values[name] = value[1:-1].replace('\\"', '"').replace("\\\\", "\\")
+            elif value.startswith("dword:"):
+                values[name] = int(value[6:], 16)
         return values
 
     def start(self, program):
@@ -134,8 +157,11 @@ class Machine:
                 raise Failure(f"the program ended: {process.stderr.read()}")
             check(time.time() < deadline, "no window appeared")
             time.sleep(0.05)
+        # The lamps' centres on the screen's own pixels.
+        scale = self.dpi / 96
         self.info("wait-frame", "Form1", "20000",
-                  *(f"{x},{y}={colour}" for (x, y), colour in zip(LAMPS, IDLE)))
+                  *(f"{round(x * scale)},{round(y * scale)}={colour}"
+                    for (x, y), colour in zip(LAMPS, IDLE)))
         words = self.info("find", "Form1", "1000").split()
         self.outer = tuple(int(v) for v in words[1:5])
         self.client = tuple(int(v) for v in words[6:10])
@@ -222,34 +248,136 @@ def title_bar_shows(snapshot, icon_png):
     return None
 
 
-def install_per_user(m, installer):
-    """/CurrentUser installs into the user's own folders and registry, and the uninstaller
-    takes it all away again."""
-    m.wine(installer, "/S", "/CurrentUser", timeout=120)
-    entry = m.registry("HKCU", UNINSTALL_KEY)
-    check(entry is not None, "no per-user Apps & features entry")
-    folder = entry["InstallLocation"]
-    check(os.path.exists(os.path.join(m.unix(folder), "semafor.exe")),
-          f"nothing installed in {folder}")
-    check(m.registry("HKLM", UNINSTALL_KEY) is None, "a per-user install wrote to the machine")
-    uninstall(m, entry, "HKCU")
-    return f"per user into {folder}, and uninstalled"
+def folder_state(m, folder):
+    """Each file under an installed folder with its size and time: what an install or an
+    uninstall changes."""
+    top = m.unix(folder)
+    state = {}
+    for base, _, names in os.walk(top):
+        for name in names:
+            info = os.stat(os.path.join(base, name))
+            state[os.path.relpath(os.path.join(base, name), top)] = (info.st_size, info.st_mtime)
+    return state
 
 
 def uninstall(m, entry, root):
-    """Runs the entry's silent uninstaller and waits for everything it made to go."""
-    command = entry["QuietUninstallString"]
-    check(command.startswith('"'), f"uninstall command {command}")
-    program, arguments = command[1:].split('"', 1)
-    m.wine(program, *arguments.split(), timeout=120)
-    folder = m.unix(entry["InstallLocation"])
-    deadline = time.time() + 30
-    while (os.path.exists(folder) or m.registry(root, UNINSTALL_KEY) is not None) \
-            and time.time() < deadline:
-        time.sleep(0.2)
-    if os.path.exists(folder):
-        raise Failure(f"{folder} is still there: {os.listdir(folder)}")
+    """Uninstalls silently the documented way that can be waited for: the uninstaller run in
+    place, which when it ends has taken away everything but itself, and is then deleted."""
+    folder = entry["InstallLocation"]
+    uninstaller = folder + "\\Uninstall.exe"
+    check(entry["QuietUninstallString"] == f'"{uninstaller}" /S',
+          f"silent uninstall command {entry['QuietUninstallString']}")
+    status = m.wine_status(uninstaller, "/S", *("_?=" + folder).split())
+    check(status == 0, f"the silent uninstaller ended with status {status}")
+    left = os.listdir(m.unix(folder))
+    check(left == ["Uninstall.exe"], f"when the uninstaller had ended, {folder} held {left}")
     check(m.registry(root, UNINSTALL_KEY) is None, "the Apps & features entry is still there")
+    os.remove(m.unix(uninstaller))
+    os.rmdir(m.unix(folder))
+
+
+def refuse_while_running(m, installer, entry):
+    """With semafor running from the folder, neither a silent install over it nor a silent
+    uninstall changes anything; both end with status 2, and the entry stays."""
+    before = folder_state(m, entry["InstallLocation"])
+    app = m.start(entry["InstallLocation"] + r"\semafor.exe")
+    status = m.wine_status(installer, "/S")
+    check(status == 2, f"installing over the running program ended with status {status}")
+    check(folder_state(m, entry["InstallLocation"]) == before,
+          "installing over the running program changed its files")
+    uninstaller = entry["InstallLocation"] + "\\Uninstall.exe"
+    status = m.wine_status(uninstaller, "/S", *("_?=" + entry["InstallLocation"]).split())
+    check(status == 2, f"uninstalling the running program ended with status {status}")
+    check(folder_state(m, entry["InstallLocation"]) == before,
+          "uninstalling the running program changed its files")
+    check(m.registry("HKLM", UNINSTALL_KEY) == entry, "the entry changed")
+    check(os.path.exists(m.unix(SHORTCUT)), "the shortcut is gone")
+    check(m.close(app) == 0, "the program did not end cleanly")
+    return (f"with semafor running: install over it and uninstall both end with status 2, "
+            f"{len(before)} files, the entry and the shortcut untouched")
+
+
+def side_by_side(m, installer, machine_entry):
+    """A per-user install beside the per-machine one: told apart in Apps & features, and its
+    uninstaller, run without a switch, takes away its own install and nothing of the other."""
+    machine_files = folder_state(m, machine_entry["InstallLocation"])
+    status = m.wine_status(installer, "/S", "/CurrentUser")
+    check(status == 0, f"the per-user install ended with status {status}")
+    entry = m.registry("HKCU", UNINSTALL_KEY)
+    check(entry is not None, "no per-user Apps & features entry")
+    check(entry.get("DisplayName") == "semafor (User)", f"per-user entry {entry}")
+    folder = entry["InstallLocation"]
+    check(os.path.exists(os.path.join(m.unix(folder), "semafor.exe")),
+          f"nothing installed in {folder}")
+    check(m.registry("HKLM", UNINSTALL_KEY) == machine_entry,
+          "the per-user install changed the per-machine entry")
+    user_shortcut = m.unix(r"C:\users\%s\AppData\Roaming\Microsoft\Windows\Start Menu\Programs"
+                           r"\semafor.lnk" % m.user)
+    check(os.path.exists(user_shortcut), f"no per-user shortcut {user_shortcut}")
+    # As a double-click starts it: no switch, so NSIS runs a copy of it and returns at once.
+    status = m.wine_status(m.unix(folder + r"\Uninstall.exe"), "/S")
+    check(status == 0, f"the per-user uninstaller ended with status {status}")
+    deadline = time.time() + 30
+    while os.path.exists(m.unix(folder)) and time.time() < deadline:
+        time.sleep(0.2)
+    check(not os.path.exists(m.unix(folder)), f"{folder} is still there")
+    check(m.registry("HKCU", UNINSTALL_KEY) is None, "the per-user entry is still there")
+    check(not os.path.exists(user_shortcut), "the per-user shortcut is still there")
+    check(m.registry("HKLM", UNINSTALL_KEY) == machine_entry, "the per-machine entry changed")
+    check(folder_state(m, machine_entry["InstallLocation"]) == machine_files,
+          "the per-machine install lost files")
+    check(os.path.exists(m.unix(SHORTCUT)), "the per-machine shortcut is gone")
+    return (f"per user into {folder} as \"semafor (User)\" beside \"semafor\"; its "
+            "uninstaller, run without a switch, left the per-machine install whole")
+
+
+def dark_columns(pixels, width, box):
+    """The first and last columns of dark ink in a box of the screen, or None."""
+    x, y, w, h = box
+    columns = [c for c in range(w)
+               if any(sum(pixels[((y + r) * width + x + c) * 3:((y + r) * width + x + c) * 3 + 3])
+                      < 300 for r in range(h))]
+    return (min(columns), max(columns)) if columns else None
+
+
+FOLDER = "C:\\Programy a hry\\Semafor ťž"
+
+
+def custom_folder_at_high_dpi(m, installer):
+    """At 144 dots an inch on a 1280 x 1024 desktop, where the window does not fit at its
+    place: installed silently into a folder with spaces and Slovak letters given with /D=,
+    started from there, whole on the desktop with both captions whole, and uninstalled."""
+    # As typed in a console: /D= last, unquoted though the folder has spaces, as NSIS wants it.
+    status = m.wine_status(installer, "/S", *("/D=" + FOLDER).split())
+    check(status == 0, f"the install into {FOLDER} ended with status {status}")
+    entry = m.registry("HKLM", UNINSTALL_KEY)
+    check(entry is not None and entry["InstallLocation"] == FOLDER,
+          f"installed into {entry and entry['InstallLocation']}, not {FOLDER}")
+    app = m.start(FOLDER + "\\semafor.exe")
+    left, top, right, bottom = m.outer
+    check(left >= 0 and top >= 0 and right <= 1280 and bottom <= 1024,
+          f"the window rectangle {m.outer} is not whole on the 1280 x 1024 desktop")
+    # Moved just enough: its right edge on the desktop's.
+    check(right >= 1278, f"the window was moved further than it needed: {m.outer}")
+    shot = os.path.join(m.prefix, "dense.ppm")
+    inks = []
+    for name, button, other in (("Button2", BUTTON2, None), ("Button1", BUTTON1, "Tab")):
+        if other:
+            # The focused button carries a dotted frame; the other one is read.
+            subprocess.run(["xdotool", "key", other], env=m.env, check=True)
+            time.sleep(0.3)
+        m.info("snap", "Form1", "Z:" + shot.replace("/", "\\"))
+        width, _, pixels = read_ppm(shot)
+        x, y, w, h = (round(v * 1.5) for v in button)
+        ink = dark_columns(pixels, width, (x + 3, y + 3, w - 6, h - 6))
+        check(ink is not None, f"{name}: no caption at 144 dpi")
+        check(ink[0] >= 2 and ink[1] <= w - 9 and ink[1] - ink[0] > w // 2,
+              f"{name}: caption spans {ink[0] + 3}..{ink[1] + 3} of {w}")
+        inks.append(f"{name} ink {ink[0] + 3}..{ink[1] + 3} of {w}")
+    check(m.close(app) == 0, "the program did not end cleanly")
+    uninstall(m, entry, "HKLM")
+    return (f"at 144 dpi, installed into {FOLDER} with /D=; the window rectangle {m.outer} on "
+            f"the 1280 x 1024 desktop; {', '.join(inks)}; uninstalled, nothing left")
 
 
 def run(args):
@@ -375,14 +503,28 @@ def run(args):
         lit = lit_after_first(readings(watcher))
         check(lit, "Space right after the start did not start the signal")
         check_order(lit)
+        subprocess.run(["xdotool", "key", "Tab", "Return"], env=m.env, check=True)
+        seen = readings(m.watch(1200))
+        # A tick already taken may still show; a running signal would change four times.
+        check(len(seen) <= 2, f"Tab, Enter did not stop the signal: {seen}")
         status = m.close(app)
         check(status == 0, f"exit status {status}")
-        step(f"Space right after the start: {len(lit)} changes; closed: exit status 0")
+        step(f"Space right after the start: {len(lit)} changes; Tab, Enter: stopped; closed: "
+             "exit status 0")
 
+        step(refuse_while_running(m, args.installer, entry))
+        status = m.wine_status(args.installer, "/S")
+        check(status == 0, f"installing over the installed copy ended with status {status}")
+        check(m.registry("HKLM", UNINSTALL_KEY) == entry, "installing again changed the entry")
+        step("installed again over the installed copy, as an upgrade in place: status 0, the "
+             "same entry")
+        step(side_by_side(m, args.installer, entry))
         uninstall(m, entry, "HKLM")
         check(not os.path.exists(m.unix(SHORTCUT)), "the Start-menu shortcut is still there")
-        step("uninstalled silently: no file, shortcut or registry key left")
-        step("installed " + install_per_user(m, args.installer))
+        step("uninstalled silently and waited for: no file, shortcut or registry key left")
+
+    with Machine(args.wininfo, dpi=144) as m:
+        step(custom_folder_at_high_dpi(m, args.installer))
     return steps
 
 

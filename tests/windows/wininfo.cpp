@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 // Looks at and talks to a window the way a Windows user's tools would, for the end-to-end
 // tests under Wine: only Win32 calls, so that it sees what Windows shows, not what Qt holds.
 // Points are in the window's client area; times are milliseconds since 1970, as the harness's.
@@ -192,6 +195,9 @@ int shortcutTarget(const char *path)
 
 int main(int argc, char **argv)
 {
+    // Screen pixels as they are: a program that does not say it knows the screen's density is
+    // given coordinates scaled to 96 dots an inch, and reads the wrong part of the screen.
+    SetProcessDPIAware();
     if (argc < 3)
         fail("usage: wininfo find|wait-frame|pixels|watch|snap|snap-window|close|shortcut ...");
     const std::string command = argv[1];

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #ifndef PLATFORM_DESKTOP_COMMANDLINE_H
 #define PLATFORM_DESKTOP_COMMANDLINE_H
 

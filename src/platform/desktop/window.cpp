@@ -1,13 +1,20 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/desktop/window.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #ifdef Q_OS_WIN
 #include <QFont>
 
 #include <qt_windows.h>
+
+#include <optional>
 #endif
 
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
-#include <QGuiApplication>
 #include <QImage>
 #include <QSysInfo>
 #include <QtGui/qguiapplication_platform.h>
@@ -134,25 +141,61 @@ void setBackgroundPicture(xcb_connection_t *connection, QWidget *window)
 #ifdef Q_OS_WIN
 namespace {
 
-// Qt takes a frame's side and bottom borders for the invisible ones of Windows 10 and puts the
-// visible frame at pos(), so the window rectangle that Windows reports, and that Windows
-// programs place, lies a border's width off. Moved by that much before it is shown, the window
-// is seen only at its place; the move goes through Qt, which keeps its geometry its own.
-void placeWindowRectangle(QWidget *window)
+// The window rectangle as Windows reports it, in logical pixels: where the frame is seen and
+// how large it is. Windows knows it as soon as the native window exists, before it is shown.
+std::optional<QRect> windowRectangle(QWidget *window)
 {
     RECT rectangle;
     if (!GetWindowRect(reinterpret_cast<HWND>(window->winId()), &rectangle))
-        return;
+        return std::nullopt;
     const qreal ratio = window->devicePixelRatio();
-    const QPoint place = window->pos();
-    const QPoint off(qRound(place.x() * ratio) - rectangle.left,
-                     qRound(place.y() * ratio) - rectangle.top);
-    if (!off.isNull())
-        window->move(place + off / ratio);
+    return QRect(QPointF(QPointF(rectangle.left, rectangle.top) / ratio).toPoint(),
+                 QSizeF(QSizeF(rectangle.right - rectangle.left, rectangle.bottom - rectangle.top)
+                        / ratio)
+                         .toSize());
 }
 
 } // namespace
 #endif
+
+namespace {
+
+// The size of the window's frame as it will be seen, as far as the platform can tell before the
+// window is shown.
+QSize frameSize(QWidget *window)
+{
+#ifdef Q_OS_WIN
+    // Qt's own reckoning there leaves out the side and bottom borders.
+    if (const std::optional<QRect> rectangle = windowRectangle(window))
+        return rectangle->size();
+#endif
+    return window->frameGeometry().size();
+}
+
+} // namespace
+
+void keepOnScreen(QWidget *window)
+{
+    // Made now, so that the platform has given the window its frame where it can tell it.
+    window->winId();
+    // pos() is the frame's place, also while the platform has yet to apply it.
+    QRect frame(window->pos(), frameSize(window));
+    QScreen *screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen)
+        screen = window->screen();
+    const QRect area = screen->availableGeometry();
+    // Right and bottom first, so that the top-left corner wins where the window cannot fit.
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    if (frame.topLeft() != window->pos())
+        window->move(frame.topLeft());
+}
 
 void showPainted(QWidget *window)
 {
@@ -160,7 +203,19 @@ void showPainted(QWidget *window)
     // A form may carry a font chosen for desktops whose default is too wide; Windows' own
     // fits its captions, and is what its users read everywhere else.
     window->setFont(QFont());
-    placeWindowRectangle(window);
+    // Qt takes a frame's side and bottom borders for the invisible ones of Windows 10 and puts
+    // the visible frame off pos(), so the window rectangle that Windows reports, and that
+    // Windows programs place, lies a border's width off. Measured while the native window is
+    // where Qt first put it, and made good with the move that keeps it on the screen, before it
+    // is shown: it is seen only at its place. The moves go through Qt, which keeps its geometry
+    // its own.
+    const std::optional<QRect> rectangle = windowRectangle(window);
+    const QPoint off = rectangle ? rectangle->topLeft() - window->pos() : QPoint();
+#endif
+    keepOnScreen(window);
+#ifdef Q_OS_WIN
+    if (!off.isNull())
+        window->move(window->pos() - off);
 #endif
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
     // Other platforms may answer for X11 too, without a connection of their own (offscreen).

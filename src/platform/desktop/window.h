@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
 #ifndef PLATFORM_DESKTOP_WINDOW_H
 #define PLATFORM_DESKTOP_WINDOW_H
 
@@ -9,7 +12,14 @@
 //   rectangle; here the server is given the window's picture as its background beforehand.
 // - On Windows the window rectangle, as Windows reports it, is at the window's pos(), where
 //   a Windows program puts it; and it speaks in Windows' own UI font.
-// Elsewhere this is show().
+// Elsewhere this is show(). Wherever it is, the window is kept on the screen first.
 void showPainted(QWidget *window);
+
+// Keeps a top-level window that is not yet shown on the screen it is to open on: at its place
+// where its frame fits in the screen's available area; moved just enough where it does not;
+// and where it is larger than the area, with its top-left corner in it, so that its title bar
+// and the controls near it can still be reached. The frame counts as far as the platform
+// knows it before the window is shown.
+void keepOnScreen(QWidget *window);
 
 #endif // PLATFORM_DESKTOP_WINDOW_H
