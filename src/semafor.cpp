@@ -7,6 +7,7 @@
 #include "ui_semafor.h"
 
 #include <array>
+#include <chrono>
 #include <stdexcept>
 
 TForm1 *Form1 = nullptr;
@@ -36,6 +37,17 @@ constexpr std::array<Phase, 3> phases = {{
 
 // Said of the idle signal, before any phase has been shown.
 constexpr QStringView idleDescription = u"Nesvieti žiadne svetlo.";
+
+// A signal whose lamps have not changed for a second has come to rest: a running one changes
+// three times as often. A screen reader is told the start at once, and the state it comes to
+// rest in, last; nothing while it runs, which would only pile up speech behind it.
+constexpr std::chrono::milliseconds settling(1000);
+
+// The texts are static; handing them over uncopied keeps the tick free of allocations.
+QString staticText(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
+}
 
 } // namespace
 
@@ -77,7 +89,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
         throw;
     }
     callGuarded([this] { FormCreate(this); });
-    describeSignal(idleDescription);
+    // The picture as it first shows is described, not announced: nothing has changed yet.
+    Image1->setAccessibleDescription(staticText(idleDescription));
+    m_announcer = new TAnnouncer(Image1, settling);
 }
 
 TForm1::~TForm1()
@@ -118,8 +132,10 @@ void TForm1::FormDestroy(QObject *)
 
 void TForm1::describeSignal(QStringView description)
 {
-    // The texts are static; handing them over uncopied keeps the tick free of allocations.
-    Image1->describe(QString::fromRawData(description.data(), description.size()));
+    if (description == Image1->accessibleDescription())
+        return;
+    Image1->setAccessibleDescription(staticText(description));
+    m_announcer->announce(staticText(description));
 }
 
 void TForm1::Button1Click(QObject *)

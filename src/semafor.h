@@ -4,6 +4,7 @@
 #ifndef SEMAFOR_H
 #define SEMAFOR_H
 
+#include "platform/announcer.h"
 #include "platform/color.h"
 #include "platform/image.h"
 #include "platform/timer.h"
@@ -46,8 +47,11 @@ public:
     void Timer1Timer(QObject *Sender);
 
 private:
-    // Tells screen readers which lamp the picture shows lit; draws nothing.
+    // Tells screen readers which lamp the picture shows lit, in the image's description; a
+    // change is also announced, as the announcer tells changes. Draws nothing.
     void describeSignal(QStringView description);
+
+    TAnnouncer *m_announcer = nullptr;
 };
 
 extern TForm1 *Form1;

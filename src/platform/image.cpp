@@ -3,20 +3,13 @@
 
 #include "platform/image.h"
 
-#include "platform/announcer.h"
-
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <chrono>
 #include <cmath>
 #include <new>
 
 namespace {
-
-// A picture that has not changed for a second has come to rest: a running signal changes
-// three times as often.
-constexpr std::chrono::milliseconds settling(1000);
 
 // Whether drawing `later` leaves nothing of `earlier` to be seen on a surface of `bounds`.
 bool coversEntirely(const TShape &later, const TShape &earlier, const QRect &bounds)
@@ -72,18 +65,6 @@ void TImage::draw(const TShape &shape)
     paintShape(painter, shape);
     painter.end();
     update(changed);
-}
-
-void TImage::describe(const QString &text)
-{
-    if (text == accessibleDescription())
-        return;
-    const bool first = !m_announcer;
-    setAccessibleDescription(text);
-    if (first)
-        m_announcer = new TAnnouncer(this, settling);
-    else
-        m_announcer->announce(text);
 }
 
 void TImage::paintEvent(QPaintEvent *event)

@@ -12,8 +12,6 @@
 
 #include <optional>
 
-class TAnnouncer;
-
 // An image control that owns a persistent drawing surface. The surface is made, with the
 // control's size, the first time its canvas is asked for. The control shows it one-to-one
 // at its origin and repaints from the stored pixels, so exposing, covering or restoring the
@@ -35,11 +33,6 @@ public:
     // has first been used.
     const QImage &picture() const { return m_surface; }
 
-    // Says in words what the picture shows, for assistive technology: the image's accessible
-    // description; and after the first, the changes are announced to a screen reader as the
-    // announcer tells them: when they start, and where they come to rest.
-    void describe(const QString &text);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
@@ -54,7 +47,6 @@ private:
     // stays as short as the picture is simple, however often it is drawn.
     QList<TShape> m_shapes;
     std::optional<TCanvas> m_canvas;
-    TAnnouncer *m_announcer = nullptr;
 };
 
 #endif // PLATFORM_IMAGE_H
