@@ -55,7 +55,7 @@ def main():
     with Machine(args.wininfo) as m:
         # The button's face as this Wine paints it, read once the program has settled.
         m.start(program)
-        face = m.info("pixels", "Form1", "%d,%d" % BUTTON_FACE).split()[1]
+        face = m.info("pixels", "Form1", "%d,%d" % BUTTON_FACE)
         m.close(m.programs[-1])
         button = "%d,%d=%s" % (*BUTTON_FACE, face)
         red = "%d,%d=%s" % (*LAMPS[0], IDLE[0])

@@ -8,6 +8,7 @@
 
 #include "paintrecorder.h"
 #include "semafor.h"
+#include "signalpicture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,8 +79,9 @@ int main(int argc, char *argv[])
     const std::vector<double> times = tickTimes(form, count);
     QApplication::processEvents();
     form.Image1->removeEventFilter(&recorder);
-    const QRegion lampBoxes =
-            QRegion(183, 50, 100, 100) + QRegion(183, 200, 100, 100) + QRegion(183, 350, 100, 100);
+    QRegion lampBoxes;
+    for (const Lamp &lamp : lamps)
+        lampBoxes += lamp.box;
     std::vector<double> periods;
     std::vector<double> deviations;
     for (size_t k = 0; k < times.size(); ++k) {

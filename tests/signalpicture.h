@@ -4,8 +4,10 @@
 #ifndef SIGNALPICTURE_H
 #define SIGNALPICTURE_H
 
-// What the signal must look like, written from the drawing's measurements rather than from
-// the code that draws it.
+// What the signal must look like, from the drawing's measurements in signal.json rather than
+// from the code that draws it.
+
+#include "signaldata.h"
 
 #include <QImage>
 #include <QRect>
@@ -22,14 +24,31 @@ struct Lamp
     QRgb lit;
 };
 
-inline const std::array<Lamp, 3> lamps = {{
-        {"red", QRect(183, 50, 100, 100), qRgb(136, 0, 0), qRgb(255, 0, 0)},
-        {"amber", QRect(183, 200, 100, 100), qRgb(255, 170, 0), qRgb(255, 255, 0)},
-        {"green", QRect(183, 350, 100, 100), qRgb(0, 128, 0), qRgb(0, 255, 0)},
-}};
+inline const std::array<Lamp, 3> lamps = [] {
+    std::array<Lamp, 3> made;
+    constexpr int diameter = signaldata::lampDiameter;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const signaldata::LampData &lamp = signaldata::lamps[i];
+        made[i] = {lamp.name,
+                   QRect(lamp.centre[0] - diameter / 2, lamp.centre[1] - diameter / 2, diameter,
+                         diameter),
+                   0xff000000 | lamp.idle, 0xff000000 | lamp.lit};
+    }
+    return made;
+}();
 
-inline constexpr QSize pictureSize(419, 472);
-inline const QRect housing(133, 10, 197, 462);
+inline constexpr QSize pictureSize(signaldata::image[2], signaldata::image[3]);
+inline const QRect housing(signaldata::housing[0], signaldata::housing[1], signaldata::housing[2],
+                           signaldata::housing[3]);
+inline constexpr QRgb background = 0xff000000 | signaldata::background;
+inline constexpr QRgb housingColour = 0xff000000 | signaldata::housingColour;
+
+// What the image tells a screen reader it shows: with no lamp lit (-1), or with one.
+inline QString description(int lit)
+{
+    return QString::fromUtf8(lit < 0 ? signaldata::idleDescription
+                                     : signaldata::litDescriptions[lit]);
+}
 
 // Colours of the three lamps, read at their centres.
 inline std::array<QRgb, 3> lampColours(const QImage &picture)
@@ -66,13 +85,12 @@ inline QString signalMismatch(const QImage &picture, const std::array<QRgb, 3> &
 {
     if (picture.size() != pictureSize)
         return QStringLiteral("picture is %1 x %2").arg(picture.width()).arg(picture.height());
-    const QRgb white = qRgb(255, 255, 255);
-    const QRgb black = qRgb(0, 0, 0);
+
     std::array<QRect, 3> discBounds;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             const QRgb pixel = picture.pixel(x, y);
-            const QRgb ground = housing.contains(x, y) ? black : white;
+            const QRgb ground = housing.contains(x, y) ? housingColour : background;
             size_t lamp = 0;
             while (lamp < lamps.size() && !lamps[lamp].box.contains(x, y))
                 ++lamp;
@@ -106,15 +124,16 @@ inline QString signalMismatch(const QImage &picture, const std::array<QRgb, 3> &
 }
 
 // What lies at a point of the picture, in logical pixels: a lamp's disc (centre of its box,
-// radius 50), else the housing, else the background.
+// half the diameter across), else the housing, else the background.
 inline QRgb colourAt(QPointF point, const std::array<QRgb, 3> &colours)
 {
     for (size_t lamp = 0; lamp < lamps.size(); ++lamp) {
         const QPointF offset = point - QRectF(lamps[lamp].box).center();
-        if (offset.x() * offset.x() + offset.y() * offset.y() < 50.0 * 50.0)
+        const qreal radius = signaldata::lampDiameter / 2.0;
+        if (offset.x() * offset.x() + offset.y() * offset.y() < radius * radius)
             return colours[lamp];
     }
-    return QRectF(housing).contains(point) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    return QRectF(housing).contains(point) ? housingColour : background;
 }
 
 // Checks a picture held at its device pixel ratio against the signal's geometry: each device

@@ -78,18 +78,18 @@ void TestAccessibility::controlsPresentThemselvesAsWhatTheyAre()
 void TestAccessibility::imageSaysWhichLampIsLit_data()
 {
     QTest::addColumn<int>("tickCount");
-    QTest::addColumn<QString>("description");
-    QTest::newRow("idle") << 0 << QString::fromUtf8("Nesvieti žiadne svetlo.");
-    QTest::newRow("red") << 1 << QString::fromUtf8("Svieti červená.");
-    QTest::newRow("amber") << 2 << QString::fromUtf8("Svieti oranžová.");
-    QTest::newRow("green") << 3 << QString::fromUtf8("Svieti zelená.");
-    QTest::newRow("red again") << 4 << QString::fromUtf8("Svieti červená.");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("idle") << 0 << description(-1);
+    QTest::newRow("red") << 1 << description(0);
+    QTest::newRow("amber") << 2 << description(1);
+    QTest::newRow("green") << 3 << description(2);
+    QTest::newRow("red again") << 4 << description(0);
 }
 
 void TestAccessibility::imageSaysWhichLampIsLit()
 {
     QFETCH(int, tickCount);
-    QFETCH(QString, description);
+    QFETCH(QString, said);
     VYBER_FARBY = 1;
     TForm1 form;
     form.show();
@@ -108,15 +108,12 @@ void TestAccessibility::imageSaysWhichLampIsLit()
     QAccessibleInterface *image = QAccessible::queryAccessibleInterface(form.Image1);
     QVERIFY(image);
     QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Semafor"));
-    QCOMPARE(image->text(QAccessible::Description), description);
+    QCOMPARE(image->text(QAccessible::Description), said);
     // Each lamp change was told as it happened, in the order of the cycle.
     if (AccessibilityEvents::available()) {
-        const QStringList litTexts{QString::fromUtf8("Svieti červená."),
-                                   QString::fromUtf8("Svieti oranžová."),
-                                   QString::fromUtf8("Svieti zelená.")};
         QStringList changes;
         for (int k = 0; k < tickCount; ++k)
-            changes.append(litTexts[k % 3]);
+            changes.append(description(k % 3));
         QCOMPARE(events.descriptionsOf(form.Image1), changes);
     }
 
@@ -135,8 +132,8 @@ void TestAccessibility::runningSignalIsToldAsItStartsAndWhereItStops_data()
 {
     QTest::addColumn<int>("tickCount");
     QTest::addColumn<QStringList>("told");
-    const QString red = QString::fromUtf8("Svieti červená.");
-    const QString amber = QString::fromUtf8("Svieti oranžová.");
+    const QString red = description(0);
+    const QString amber = description(1);
     // Stopped right after the first lamp was told, the stop cuts that short in a screen
     // reader: it is told again.
     QTest::newRow("stop right after the first announcement") << 1 << QStringList{red, red};

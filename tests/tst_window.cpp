@@ -84,7 +84,7 @@ void TestWindow::resizingMovesNothingAndAddsNoScrollBars()
     form.showMaximized();
     QTRY_VERIFY(form.isMaximized());
     QCOMPARE(geometries(), laidOut);
-    QCOMPARE(form.Image1->picture().size(), QSize(419, 472));
+    QCOMPARE(form.Image1->picture().size(), pictureSize);
     QVERIFY(form.findChildren<QScrollBar *>().isEmpty());
     QVERIFY(form.findChildren<QAbstractScrollArea *>().isEmpty());
 }

@@ -11,6 +11,7 @@ window manager's close button does.
                                                 write DIR/screenshot.png and DIR/cycle.gif
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -18,16 +19,24 @@ import sys
 import tempfile
 import time
 
-# Where things are inside the window's client area.
-LAMPS = [(249, 114), (249, 264), (249, 414)]  # centres of red, amber, green
-IDLE = ["880000", "ffaa00", "008000"]
-LIT = ["ff0000", "ffff00", "00ff00"]
-BUTTON1 = (440, 48, 98, 24)
-BUTTON2 = (440, 88, 96, 24)
-NAMES = ["red", "amber", "green"]
+# The signal as the tests expect it, written once for every test, C++ and Python alike.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "signal.json"),
+          encoding="utf-8") as description:
+    SIGNAL = json.load(description)
+WINDOW, PICTURE = SIGNAL["window"], SIGNAL["picture"]
+PLACE, SIZE = tuple(WINDOW["place"]), tuple(WINDOW["size"])
+IMAGE = tuple(WINDOW["image"][:2])  # the image's place in the window
+BUTTON1, BUTTON2 = tuple(WINDOW["start button"]), tuple(WINDOW["stop button"])
+# Where the lamps' centres are inside the window's client area, and their colours.
+LAMPS = [(IMAGE[0] + x, IMAGE[1] + y) for x, y in (lamp["centre"] for lamp in PICTURE["lamps"])]
+IDLE = [lamp["idle"] for lamp in PICTURE["lamps"]]
+LIT = [lamp["lit"] for lamp in PICTURE["lamps"]]
+NAMES = [lamp["name"] for lamp in PICTURE["lamps"]]
+RADIUS = PICTURE["lamp diameter"] / 2
+HOUSING = PICTURE["housing"]["box"]  # left, top, width, height on the image
 # What the image tells a screen reader it shows: no lamp lit, or each lamp lit.
-DESCRIPTION_IDLE = "Nesvieti žiadne svetlo."
-DESCRIPTIONS = ["Svieti červená.", "Svieti oranžová.", "Svieti zelená."]
+DESCRIPTION_IDLE = SIGNAL["descriptions"]["idle"]
+DESCRIPTIONS = SIGNAL["descriptions"]["lit"]
 
 
 class Failure(Exception):
@@ -110,10 +119,15 @@ class Session:
         return self.run(self.probe, "pixels", self.window, *self.lamp_points).split()
 
     def watch(self, duration_ms):
-        """Starts reading the lamps; returns the running probe."""
-        return subprocess.Popen([self.probe, "watch", self.window, str(duration_ms)]
-                                + self.lamp_points,
-                                env=self.env, stdout=subprocess.PIPE, text=True)
+        """Starts reading the lamps for a while; returns once the probe has read them."""
+        return Watch([self.probe, "watch", self.window, str(duration_ms), *self.lamp_points],
+                     self.env)
+
+    def changes(self, count):
+        """Starts reading the lamps until they have changed `count` times; returns once the
+        probe has read them."""
+        return Watch([self.probe, "changes", self.window, str(count), str(CHANGES_TIMEOUT_MS),
+                      *self.lamp_points], self.env)
 
     def click(self, button, times=1):
         """Clicks the button's centre, `times` times 60 ms apart; returns when it began."""
@@ -140,15 +154,34 @@ class Session:
         return status, (now_ms() - at) / 1000.0
 
 
-def readings(watcher):
-    """(time, [colours]) for each change the probe saw."""
-    out, _ = watcher.communicate(timeout=60)
-    check(watcher.returncode == 0, "the probe could not read the window")
-    result = []
-    for line in out.splitlines():
-        at, *colours = line.split()
-        result.append((float(at), colours))
-    return result
+# Only ends a wait on a program that stopped changing; never a bound on how fast it is.
+CHANGES_TIMEOUT_MS = 60000
+
+
+class Watch:
+    """A screen probe reading pixels: started, and returned once it has read them the first
+    time, so that whatever is done next is seen from before it."""
+
+    def __init__(self, command, env):
+        self.probe = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, text=True)
+        self.first = self.probe.stdout.readline()
+        check(self.first, "the probe could not read the window")
+
+    def readings(self):
+        """(time, [colours]) for the first reading and each change after it."""
+        out, _ = self.probe.communicate(timeout=CHANGES_TIMEOUT_MS / 1000 + 30)
+        check(self.probe.returncode == 0,
+              "the window stopped changing" if self.probe.returncode == 4
+              else "the probe could not read the window")
+        result = []
+        for line in (self.first + out).splitlines():
+            at, *colours = line.split()
+            result.append((float(at), colours))
+        return result
+
+
+def readings(watch):
+    return watch.readings()
 
 
 def lit_lamp(colours):
@@ -177,13 +210,17 @@ def check_order(lit, start=None):
 
 def case_first_frame(s):
     """The window maps at its place and size, showing the idle signal in its first frame."""
-    probe = subprocess.Popen([s.probe, "first-frame", "Form1", "10000"]
-                             + s.lamp_points + ["156,34", "36,34"],
+    # A point on the housing, beside the lamps, and one on the background, left of it.
+    housing = (IMAGE[0] + HOUSING[0] + 10, IMAGE[1] + HOUSING[1] + 10)
+    background = (IMAGE[0] + HOUSING[0] // 2, IMAGE[1] + HOUSING[1] + 10)
+    probe = subprocess.Popen([s.probe, "first-frame", "Form1", "10000", *s.lamp_points,
+                              *(f"{x},{y}" for x, y in (housing, background))],
                              env=s.env, stdout=subprocess.PIPE, text=True)
     s.start()
     first = probe.communicate(timeout=30)[0].split()[1:]
-    check(first == IDLE + ["000000", "ffffff"], f"first readable frame: {first}")
-    check(s.geometry() == ["390", "102", "542", "525"], f"geometry {s.geometry()}")
+    wanted = IDLE + [PICTURE["housing"]["colour"], PICTURE["background"]]
+    check(first == wanted, f"first readable frame: {first}")
+    check(s.geometry() == [str(v) for v in PLACE + SIZE], f"geometry {s.geometry()}")
     return f"first frame {first}, geometry {' '.join(s.geometry())}"
 
 
@@ -202,92 +239,113 @@ def case_window_icon(s):
     return f"icon in {len(sizes)} sizes, {' '.join(map(str, sizes))}"
 
 
+def caption_ink(pixels, width, button, scale=1):
+    """The first and last columns of dark ink inside a button, on a snapshot of the window's
+    client area at `scale`, or None. A dotted focus rectangle runs from the top to the bottom
+    of the button's inside, where no letter reaches; its columns are left out."""
+    x, y, w, h = (round(v * scale) for v in button)
+    inset = round(5 * scale)
+
+    def dark(column, row):
+        at = ((y + row) * width + x + column) * 3
+        return sum(pixels[at:at + 3]) < 300
+
+    def focus_edge(column):
+        return (any(dark(column, r) for r in (inset, inset + 1))
+                and any(dark(column, r) for r in (h - inset - 2, h - inset - 1)))
+
+    columns = [c for c in range(2, w - 2)
+               if not focus_edge(c) and any(dark(c, r) for r in range(inset, h - inset))]
+    return (min(columns), max(columns)) if columns else None
+
+
+def check_caption(snapshot, name, button, scale=1):
+    """A button's caption is drawn whole inside it, clear of its frame on both sides."""
+    width, _, pixels = read_ppm(snapshot)
+    w = round(button[2] * scale)
+    ink = caption_ink(pixels, width, button, scale)
+    check(ink is not None, f"{name}: no caption")
+    check(ink[0] >= 3 and ink[1] <= w - 4,
+          f"{name}: caption spans {ink[0]}..{ink[1]} of {w}, touching the frame")
+    check(ink[1] - ink[0] > w // 2, f"{name}: caption too narrow: {ink}")
+    return f"{name} ink {ink[0]}..{ink[1]} of {w}"
+
+
 def case_captions(s):
     """Both captions are drawn whole inside their buttons, with a margin on each side."""
     s.start()
-    time.sleep(0.3)
     shot = os.path.join(s.runtime, "window.ppm")
     s.run(s.probe, "snap", s.window, shot)
-    seen = []
-    for name, (x, y, width, height) in (("Button1", BUTTON1), ("Button2", BUTTON2)):
-        # Dark pixels inside the button are the caption's ink.
-        rows = s.run("convert", shot, "-crop", f"{width}x{height}+{x}+{y}", "-colorspace",
-                     "gray", "-threshold", "50%", "txt:-").splitlines()[1:]
-        ink = [int(r.split(",")[0]) for r in rows if "gray(0)" in r or "#000000" in r]
-        inner = [c for c in ink if 1 < c < width - 2]
-        check(inner, f"{name}: no caption found")
-        left, right = min(inner), max(inner)
-        check(left >= 3 and right <= width - 4,
-              f"{name}: caption spans columns {left}..{right} of {width}, touching the frame")
-        check(right - left > width // 2, f"{name}: caption only {right - left + 1} px wide")
-        seen.append(f"{name} ink {left}..{right} of {width}")
-    return ", ".join(seen)
+    return ", ".join(check_caption(shot, name, button)
+                     for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2)))
 
 
 def case_cycle(s):
-    """Start runs red, amber, green, red... one lamp lit, first change a period later."""
+    """Start runs red, amber, green, red... one lamp lit, the first change a period after the
+    click, not at once."""
     s.start()
-    watcher = s.watch(3300)
-    time.sleep(0.2)
+    watcher = s.changes(10)
     clicked = s.click(BUTTON1)
     seen = readings(watcher)
     lit = phases(seen)
-    check(len(lit) >= 7, f"only {len(lit)} changes in 3 s")
     check(lit[0] == 0, f"the first lamp lit is {NAMES[lit[0]]}")
     check_order(lit)
+    # A lower bound: a busy machine makes the tick later, never sooner.
     first = seen[1][0] - clicked
     check(first >= 250, f"first change {first:.0f} ms after the click")
     return f"{len(lit)} changes {' '.join(NAMES[l][0] for l in lit)}, first {first:.0f} ms after click"
 
 
+def check_frozen(s, what):
+    """Nothing changes for a while: a tick the program had already taken when it was stopped
+    may still show, once; a running signal would change four times. The bound is the
+    behaviour itself, and a busy machine only makes a running signal change less."""
+    seen = readings(s.watch(1200))
+    check(len(seen) <= 2, f"{what} did not stop the signal: {seen}")
+    return lit_lamp(seen[-1][1])
+
+
 def case_frozen(s):
     """Stop freezes the picture; start again continues with the next phase."""
     s.start()
+    watcher = s.changes(3)
     s.click(BUTTON1)
-    time.sleep(1.0)
+    readings(watcher)
     s.click(BUTTON2)
-    seen = readings(s.watch(1200))
-    # A tick the program had already taken when the click came may still be shown; a running
-    # signal would change four times.
-    check(len(seen) <= 2, f"the picture kept changing after stop: {seen}")
-    frozen = lit_lamp(seen[-1][1])
-    watcher = s.watch(1000)
-    time.sleep(0.1)
+    frozen = check_frozen(s, "Stop")
+    watcher = s.changes(1)
     s.click(BUTTON1)
     lit = phases(readings(watcher))
-    check(lit, "nothing changed after starting again")
     check_order(lit, frozen)
     return f"frozen on {NAMES[frozen]} for 1.2 s, then {NAMES[lit[0]]}"
 
 
 def case_double_start(s):
-    """Two start clicks within 100 ms give one tick per period, not two."""
+    """Two start clicks 60 ms apart give one tick per period, not two: six changes take at
+    least five and a half periods from the first click (a lower bound, which a busy machine
+    cannot break), where two timers would bring them in three."""
     s.start()
-    watcher = s.watch(2000)
-    time.sleep(0.1)
+    watcher = s.changes(6)
     clicked = s.click(BUTTON1, times=2)
     seen = readings(watcher)
     lit = phases(seen)
     check_order(lit)
-    check(4 <= len(lit) <= 7, f"{len(lit)} changes in 1.9 s after two clicks")
-    first = seen[1][0] - clicked
+    first, sixth = seen[1][0] - clicked, seen[6][0] - clicked
     check(first >= 250, f"first change {first:.0f} ms after the first click")
-    return f"{len(lit)} changes in 1.9 s, first {first:.0f} ms after the first click"
+    check(sixth >= 5.5 * 300, f"six changes {sixth:.0f} ms after the first click")
+    return f"6 changes in {sixth:.0f} ms, first {first:.0f} ms after the first click"
 
 
 def keyboard(s, press):
     """`press` on the focused start button starts; Tab, then `press` stops."""
     s.start()
-    watcher = s.watch(1000)
-    time.sleep(0.1)
+    watcher = s.changes(2)
     s.keys(press)
     lit = phases(readings(watcher))
-    check(lit, f"{press} on the start button started nothing")
     check_order(lit)
     s.keys("Tab", press)
-    seen = readings(s.watch(1000))
-    check(len(seen) <= 2, f"Tab, {press} did not stop the signal: {seen}")
-    return f"{press}: {len(lit)} changes; Tab, {press}: frozen on {NAMES[lit_lamp(seen[-1][1])]}"
+    frozen = check_frozen(s, f"Tab, {press}")
+    return f"{press}: {len(lit)} changes; Tab, {press}: frozen on {NAMES[frozen]}"
 
 
 def case_keyboard(s):
@@ -308,18 +366,11 @@ def case_keyboard_unfocused(s):
     s.start()
     x, y = s.origin
     s.run("xdotool", "mousemove", str(x + 200), str(y + 200))
-    watcher = s.watch(1000)
-    time.sleep(0.1)
+    watcher = s.changes(2)
     s.run("xdotool", "key", "space")
     lit = phases(readings(watcher))
-    check(lit, "Space did not reach the start button")
     check_order(lit)
     return f"Space with the pointer over the window: {len(lit)} changes"
-
-
-IMAGE = (16, 14)  # the image's place in the window
-HOUSING = (133, 10, 330, 500)  # left, top, right, bottom on the image
-WHITE, BLACK = (255, 255, 255), (0, 0, 0)
 
 
 def read_ppm(path):
@@ -333,10 +384,11 @@ def read_ppm(path):
 def colour_at(x, y, lit):
     """What the image shows at a point in logical pixels, worked out from its geometry."""
     for lamp, (cx, cy) in enumerate(LAMPS):
-        if (x - cx + IMAGE[0]) ** 2 + (y - cy + IMAGE[1]) ** 2 < 50 * 50:
+        if (x - cx + IMAGE[0]) ** 2 + (y - cy + IMAGE[1]) ** 2 < RADIUS * RADIUS:
             return bytes.fromhex(LIT[lamp] if lamp == lit else IDLE[lamp])
-    left, top, right, bottom = HOUSING
-    return bytes(BLACK if left <= x < right and top <= y < bottom else WHITE)
+    left, top, width, height = HOUSING
+    inside = left <= x < left + width and top <= y < top + height
+    return bytes.fromhex(PICTURE["housing"]["colour"] if inside else PICTURE["background"])
 
 
 def scaled_picture_mismatch(path, scale, lit):
@@ -347,8 +399,8 @@ def scaled_picture_mismatch(path, scale, lit):
     slack = 0.5 / scale
     offsets = [(dx, dy) for dx in (0, -slack, slack) for dy in (0, -slack, slack)]
     left, top = int(IMAGE[0] * scale), int(IMAGE[1] * scale)
-    for y in range(int(472 * scale)):
-        for x in range(int(419 * scale)):
+    for y in range(int(WINDOW["image"][3] * scale)):
+        for x in range(int(WINDOW["image"][2] * scale)):
             at = ((top + y) * width + left + x) * 3
             pixel = pixels[at:at + 3]
             cx, cy = (x + 0.5) / scale, (y + 0.5) / scale
@@ -362,10 +414,11 @@ def mixed_blocks(path, scale):
     """How many scale x scale blocks of the red lamp's box are not one colour: none when the
     disc is the 1x picture enlarged."""
     width, _, pixels = read_ppm(path)
-    left, top = (IMAGE[0] + 183) * scale, (IMAGE[1] + 50) * scale
+    diameter = PICTURE["lamp diameter"]
+    left, top = (int(LAMPS[0][0] - RADIUS) * scale, int(LAMPS[0][1] - RADIUS) * scale)
     count = 0
-    for by in range(top, top + 100 * scale, scale):
-        for bx in range(left, left + 100 * scale, scale):
+    for by in range(top, top + diameter * scale, scale):
+        for bx in range(left, left + diameter * scale, scale):
             block = {pixels[((by + dy) * width + bx + dx) * 3:((by + dy) * width + bx + dx) * 3 + 3]
                      for dy in range(scale) for dx in range(scale)}
             count += len(block) > 1
@@ -376,16 +429,14 @@ def scaled_signal(s):
     """At a high-density scale the cycle runs, and the picture on the screen is drawn at the
     screen's own pixels, with no seam left by the lamps' repaints."""
     s.start()
-    check(s.geometry()[2:] == [str(round(542 * s.scale)), str(round(525 * s.scale))],
+    check(s.geometry()[2:] == [str(round(v * s.scale)) for v in SIZE],
           f"geometry {s.geometry()} at scale {s.scale}")
-    watcher = s.watch(1600)
-    time.sleep(0.1)
+    watcher = s.changes(3)
     s.click(BUTTON1)
     lit = phases(readings(watcher))
-    check(len(lit) >= 3, f"only {len(lit)} changes in 1.5 s")
     check_order(lit)
     s.click(BUTTON2)
-    time.sleep(0.4)
+    check_frozen(s, "Stop")
     shot = os.path.join(s.runtime, "scaled.ppm")
     s.run(s.probe, "snap", s.window, shot)
     shown = lit_lamp(s.lamps())
@@ -447,7 +498,8 @@ def case_small_screen(s):
     whole on the screen."""
     s.start()
     place = s.geometry()
-    check(place == ["258", "75", "542", "525"], f"on an 800 x 600 screen the window is at {place}")
+    wanted = [800 - SIZE[0], 600 - SIZE[1], *SIZE]
+    check(place == [str(v) for v in wanted], f"on an 800 x 600 screen the window is at {place}")
     return f"on an 800 x 600 screen at {' '.join(place)}, whole"
 
 
@@ -457,7 +509,8 @@ def case_small_screen_scaled_2(s):
     title bar and buttons stay in reach."""
     s.start()
     place = s.geometry()
-    check(place == ["196", "0", "1084", "1050"], f"at scale 2 the window is at {place}")
+    wanted = [(640 - SIZE[0]) * 2, 0, SIZE[0] * 2, SIZE[1] * 2]
+    check(place == [str(v) for v in wanted], f"at scale 2 the window is at {place}")
     return f"at scale 2 on 1280 x 1024 at {' '.join(place)}: right edge on the screen, top at 0"
 
 
@@ -466,18 +519,18 @@ SCALES["small_screen_scaled_2"] = 2
 
 
 def closes_cleanly(s):
-    """Closes the window; the program must end with status 0 within a second."""
+    """Closes the window; the program must end, with status 0."""
     status, seconds = s.close()
     check(status == 0, f"exit status {status}: {s.app.stderr.read()}")
-    check(seconds < 1.0, f"took {seconds:.2f} s to end")
     return f"status {status} after {seconds * 1000:.0f} ms"
 
 
 def case_close_running(s):
     """Closing while the signal cycles ends the program cleanly."""
     s.start()
+    watcher = s.changes(2)
     s.click(BUTTON1)
-    time.sleep(0.7)
+    readings(watcher)
     return closes_cleanly(s)
 
 

@@ -9,7 +9,9 @@
 //                                      pixels of the first readable frame of that window
 //   xprobe wait-frame NAME TIMEOUT_MS X,Y=RRGGBB...
 //                                      time when that window first shows those colours
-//   xprobe watch WID MS X,Y...         each change of those pixels, with its time
+//   xprobe watch WID MS X,Y...         those pixels, then each change of them, with its time
+//   xprobe changes WID COUNT TIMEOUT_MS X,Y...
+//                                      those pixels, then their next COUNT changes
 //   xprobe pixels WID X,Y...           those pixels now
 //   xprobe geometry WID                x y width height of the window on the screen
 //   xprobe snap WID FILE.ppm           the window's picture
@@ -18,46 +20,26 @@
 //                                      WxH, then the colours at the middle of its top and bottom
 //                                      fifths, then the alpha of its corner
 //
-// Times are CLOCK_REALTIME milliseconds, comparable with the harness's clock.
+// The verbs it shares with wininfo, the Win32 probe, come from probe.h.
+
+#include "probe/probe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
+const char *const probe::name = "xprobe";
+
 namespace {
 
-struct Point
-{
-    int x;
-    int y;
-};
-
-double nowMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
-
-void sleepMs(int ms)
-{
-    const timespec ts{ms / 1000, (ms % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);
-}
-
-[[noreturn]] void fail(const char *message)
-{
-    std::fprintf(stderr, "xprobe: %s\n", message);
-    std::exit(2);
-}
+using probe::fail;
+using probe::Point;
 
 int ignoreErrors(Display *, XErrorEvent *)
 {
@@ -89,70 +71,32 @@ Window findTitled(Display *display, Window window, const char *title)
 
 Window waitForWindow(Display *display, const char *title, int timeoutMs)
 {
-    const double end = nowMs() + timeoutMs;
-    while (nowMs() < end) {
+    const double end = probe::nowMs() + timeoutMs;
+    while (probe::nowMs() < end) {
         if (Window window = findTitled(display, DefaultRootWindow(display), title))
             return window;
-        sleepMs(1);
+        probe::sleepMs(1);
     }
     fail("no such window");
 }
 
-std::vector<Point> parsePoints(int count, char **arguments)
+// The colours at the points, from one image that covers them all, so that a reading never
+// mixes two frames.
+probe::Reading reading(Display *display, Window window, const std::vector<Point> &points)
 {
-    std::vector<Point> points;
-    for (int i = 0; i < count; ++i) {
-        Point point{};
-        if (std::sscanf(arguments[i], "%d,%d", &point.x, &point.y) != 2)
-            fail("points are written X,Y");
-        points.push_back(point);
-    }
-    return points;
-}
-
-// The colours at the points as "rrggbb" words; empty while the window cannot be read. One
-// image covers all the points, so that a reading never mixes two frames.
-std::string readPixels(Display *display, Window window, const std::vector<Point> &points)
-{
-    int left = points[0].x, top = points[0].y, right = left, bottom = top;
-    for (const Point &point : points) {
-        left = std::min(left, point.x);
-        top = std::min(top, point.y);
-        right = std::max(right, point.x);
-        bottom = std::max(bottom, point.y);
-    }
-    XImage *image = XGetImage(display, window, left, top, unsigned(right - left + 1),
-                              unsigned(bottom - top + 1), AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    std::string line;
-    for (const Point &point : points) {
-        char word[8];
-        std::snprintf(word, sizeof word, "%06lx",
-                      XGetPixel(image, point.x - left, point.y - top) & 0xffffff);
-        line += line.empty() ? word : std::string(" ") + word;
-    }
-    XDestroyImage(image);
-    return line;
-}
-
-int watch(Display *display, Window window, int durationMs, const std::vector<Point> &points)
-{
-    const double end = nowMs() + durationMs;
-    std::string last;
-    while (nowMs() < end) {
-        const double at = nowMs();
-        const std::string now = readPixels(display, window, points);
-        if (now.empty())
-            return 3;
-        if (now != last) {
-            std::printf("%.1f %s\n", at, now.c_str());
-            std::fflush(stdout);
-            last = now;
-        }
-        sleepMs(2);
-    }
-    return 0;
+    return [=] {
+        const probe::Box box = probe::boxAround(points);
+        XImage *image = XGetImage(display, window, box.left, box.top, unsigned(box.width),
+                                  unsigned(box.height), AllPlanes, ZPixmap);
+        if (!image)
+            return std::string();
+        std::string line;
+        for (const Point &point : points)
+            line += (line.empty() ? "" : " ")
+                    + probe::colourWord(XGetPixel(image, point.x - box.left, point.y - box.top));
+        XDestroyImage(image);
+        return line;
+    };
 }
 
 int snap(Display *display, Window window, const char *path)
@@ -164,19 +108,8 @@ int snap(Display *display, Window window, const char *path)
                               unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image)
         fail("cannot read the window's picture");
-    FILE *file = std::fopen(path, "wb");
-    if (!file)
-        fail("cannot write the picture");
-    std::fprintf(file, "P6\n%d %d\n255\n", attributes.width, attributes.height);
-    for (int y = 0; y < attributes.height; ++y)
-        for (int x = 0; x < attributes.width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            const unsigned char rgb[3] = {static_cast<unsigned char>(pixel >> 16),
-                                          static_cast<unsigned char>(pixel >> 8),
-                                          static_cast<unsigned char>(pixel)};
-            std::fwrite(rgb, 1, 3, file);
-        }
-    std::fclose(file);
+    probe::writePpm(path, attributes.width, attributes.height,
+                    [image](int x, int y) { return XGetPixel(image, x, y); });
     XDestroyImage(image);
     return 0;
 }
@@ -228,7 +161,8 @@ int printIcon(Display *display, Window window)
 int main(int argc, char **argv)
 {
     if (argc < 3)
-        fail("usage: xprobe find|first-frame|watch|pixels|geometry|snap|close ...");
+        fail("usage: xprobe "
+             "find|first-frame|wait-frame|watch|changes|pixels|geometry|snap|close|icon ...");
     // Kept where a leak checker can still reach it when a failure exits early.
     static Display *const display = XOpenDisplay(nullptr);
     if (!display)
@@ -246,36 +180,26 @@ int main(int argc, char **argv)
     }
     if (command == "first-frame" && argc >= 5) {
         const Window window = waitForWindow(display, argv[2], std::atoi(argv[3]));
-        std::printf("%lu %s\n", window,
-                    readPixels(display, window, parsePoints(argc - 4, argv + 4)).c_str());
+        const std::vector<Point> points = probe::parsePoints(argc - 4, argv + 4);
+        std::printf("%lu %s\n", window, reading(display, window, points)().c_str());
         return 0;
     }
     if (command == "wait-frame" && argc >= 5) {
-        std::vector<Point> points;
-        std::string wanted;
-        for (int i = 4; i < argc; ++i) {
-            Point point{};
-            char colour[7] = {};
-            if (std::sscanf(argv[i], "%d,%d=%6s", &point.x, &point.y, colour) != 3)
-                fail("wanted pixels are written X,Y=RRGGBB");
-            points.push_back(point);
-            wanted += wanted.empty() ? colour : std::string(" ") + colour;
-        }
-        const double end = nowMs() + std::atoi(argv[3]);
+        const probe::Wanted wanted = probe::parseWanted(argc - 4, argv + 4);
+        const double end = probe::nowMs() + std::atoi(argv[3]);
         const Window window = waitForWindow(display, argv[2], std::atoi(argv[3]));
-        while (readPixels(display, window, points) != wanted) {
-            if (nowMs() > end)
-                fail("the window never showed those colours");
-            sleepMs(1);
-        }
-        std::printf("%.1f\n", nowMs());
-        return 0;
+        return probe::waitFrame(reading(display, window, wanted.points), wanted.colours, end);
     }
     const Window window = std::strtoul(argv[2], nullptr, 0);
     if (command == "watch" && argc >= 5)
-        return watch(display, window, std::atoi(argv[3]), parsePoints(argc - 4, argv + 4));
+        return probe::watch(reading(display, window, probe::parsePoints(argc - 4, argv + 4)),
+                            std::atoi(argv[3]));
+    if (command == "changes" && argc >= 6)
+        return probe::changes(reading(display, window, probe::parsePoints(argc - 5, argv + 5)),
+                              std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pixels" && argc >= 4) {
-        std::printf("%s\n", readPixels(display, window, parsePoints(argc - 3, argv + 3)).c_str());
+        const std::vector<Point> points = probe::parsePoints(argc - 3, argv + 3);
+        std::printf("%s\n", reading(display, window, points)().c_str());
         return 0;
     }
     if (command == "geometry") {

@@ -21,11 +21,11 @@ private slots:
 void TestImage::surfaceIsMadeOnFirstUseWithTheControlsSize()
 {
     TImage image;
-    image.resize(419, 472);
+    image.resize(321, 234);
     QVERIFY(image.picture().isNull());
 
     TCanvas &canvas = image.canvas();
-    QCOMPARE(image.picture().size(), QSize(419, 472));
+    QCOMPARE(image.picture().size(), QSize(321, 234));
     QCOMPARE(image.picture().format(), QImage::Format_RGB32);
     QCOMPARE(canvas.brushColor(), TColor(0xFFFFFF));
     QCOMPARE(canvas.penColor(), TColor(0));
@@ -34,7 +34,7 @@ void TestImage::surfaceIsMadeOnFirstUseWithTheControlsSize()
     canvas.fillRect(0, 0, 1, 1);
     image.resize(100, 100);
     QCOMPARE(&image.canvas(), &canvas);
-    QCOMPARE(image.picture().size(), QSize(419, 472));
+    QCOMPARE(image.picture().size(), QSize(321, 234));
     QCOMPARE(image.picture().pixel(0, 0), qRgb(0, 0, 0));
 }
 
@@ -73,10 +73,10 @@ void TestImage::drawingRepaintsOnlyTheChangedBox()
     PaintRecorder recorder;
     image.installEventFilter(&recorder);
     canvas.setBrushColor(255);
-    canvas.ellipse(183, 50, 283, 150);
-    canvas.ellipse(183, 200, 283, 300);
+    canvas.ellipse(150, 40, 250, 140);
+    canvas.ellipse(150, 190, 250, 290);
     QTRY_VERIFY(!recorder.painted.isEmpty());
-    QCOMPARE(recorder.painted, QRegion(183, 50, 100, 100) + QRegion(183, 200, 100, 100));
+    QCOMPARE(recorder.painted, QRegion(150, 40, 100, 100) + QRegion(150, 190, 100, 100));
 }
 
 QTEST_MAIN(TestImage)

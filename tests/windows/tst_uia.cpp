@@ -12,6 +12,7 @@
 
 #include "platform/desktop/accessibility.h"
 #include "semafor.h"
+#include "signalpicture.h"
 #include "windows/importredirect.h"
 
 #include <QTest>
@@ -101,17 +102,14 @@ void TestUia::startAndTheStoppedStateAreNotified()
     form.Button1->click();
     QTRY_COMPARE_WITH_TIMEOUT(notifications.size(), 1, 5000);
     // Two more lamps, and stop while the signal runs.
-    QTRY_COMPARE_WITH_TIMEOUT(form.Image1->accessibleDescription(),
-                              QStringLiteral("Svieti zelená."), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Image1->accessibleDescription(), description(2), 5000);
     form.Button2->click();
     QTRY_COMPARE_WITH_TIMEOUT(notifications.size(), 2, 5000);
     QTest::qWait(1500);
     QCOMPARE(notifications.size(), 2);
 
     const QStringList texts{notifications[0].text, notifications[1].text};
-    QCOMPARE(
-            texts,
-            (QStringList{QStringLiteral("Svieti červená."), form.Image1->accessibleDescription()}));
+    QCOMPARE(texts, (QStringList{description(0), form.Image1->accessibleDescription()}));
     for (const Notification &notification : std::as_const(notifications)) {
         QCOMPARE(notification.element, QStringLiteral("Semafor"));
         QCOMPARE(notification.kind, NotificationKind_Other);

@@ -27,13 +27,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import (BUTTON1, BUTTON2, DESCRIPTION_IDLE, DESCRIPTIONS, IDLE, LAMPS,  # noqa: E402
-                 NAMES, Failure, check, check_order, lit_lamp, now_ms, read_ppm,
+from e2e import (BUTTON1, BUTTON2, CHANGES_TIMEOUT_MS, check_caption, DESCRIPTION_IDLE,  # noqa: E402
+                 DESCRIPTIONS, IDLE, LAMPS, NAMES, PLACE, SIZE, Failure, Watch, check,
+                 check_order, lit_lamp, now_ms, phases, read_ppm, readings,
                  scaled_picture_mismatch, start_xvfb)
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\semafor"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\semafor.lnk"
-PLACE = (390, 102)
 
 
 class Machine:
@@ -176,9 +176,12 @@ class Machine:
         return at
 
     def watch(self, duration_ms):
-        return subprocess.Popen(["wine", self.wininfo, "watch", "Form1", str(duration_ms),
-                                 *(f"{x},{y}" for x, y in LAMPS)],
-                                env=self.env, stdout=subprocess.PIPE, text=True)
+        return Watch(["wine", self.wininfo, "watch", "Form1", str(duration_ms),
+                      *(f"{x},{y}" for x, y in LAMPS)], self.env)
+
+    def changes(self, count):
+        return Watch(["wine", self.wininfo, "changes", "Form1", str(count),
+                      str(CHANGES_TIMEOUT_MS), *(f"{x},{y}" for x, y in LAMPS)], self.env)
 
     def close(self, process):
         self.info("close", "Form1")
@@ -186,33 +189,6 @@ class Machine:
             return process.wait(timeout=15)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end after being closed")
-
-
-def readings(watcher):
-    out, _ = watcher.communicate(timeout=60)
-    check(watcher.returncode == 0, "wininfo could not read the window")
-    return [(float(at), colours) for at, *colours in (line.split() for line in out.splitlines())]
-
-
-def lit_after_first(seen):
-    return [lit_lamp(colours) for _, colours in seen[1:]]
-
-
-def caption_ink(pixels, width, button):
-    """The first and last columns of dark ink inside a button, or None. The dotted focus
-    rectangle runs from top to bottom of the button's inside, where no letter reaches."""
-    x, y, w, h = button
-
-    def dark(column, row):
-        at = ((y + row) * width + x + column) * 3
-        return sum(pixels[at:at + 3]) < 300
-
-    def focus_edge(column):
-        return any(dark(column, r) for r in (5, 6)) and any(dark(column, r) for r in (h - 7, h - 6))
-
-    columns = [c for c in range(2, w - 2)
-               if not focus_edge(c) and any(dark(c, r) for r in range(5, h - 5))]
-    return (min(columns), max(columns)) if columns else None
 
 
 def image_description(tree):
@@ -331,15 +307,6 @@ def side_by_side(m, installer, machine_entry):
             "uninstaller, run without a switch, left the per-machine install whole")
 
 
-def dark_columns(pixels, width, box):
-    """The first and last columns of dark ink in a box of the screen, or None."""
-    x, y, w, h = box
-    columns = [c for c in range(w)
-               if any(sum(pixels[((y + r) * width + x + c) * 3:((y + r) * width + x + c) * 3 + 3])
-                      < 300 for r in range(h))]
-    return (min(columns), max(columns)) if columns else None
-
-
 FOLDER = "C:\\Programy a hry\\Semafor ťž"
 
 
@@ -367,13 +334,7 @@ def custom_folder_at_high_dpi(m, installer):
             subprocess.run(["xdotool", "key", other], env=m.env, check=True)
             time.sleep(0.3)
         m.info("snap", "Form1", "Z:" + shot.replace("/", "\\"))
-        width, _, pixels = read_ppm(shot)
-        x, y, w, h = (round(v * 1.5) for v in button)
-        ink = dark_columns(pixels, width, (x + 3, y + 3, w - 6, h - 6))
-        check(ink is not None, f"{name}: no caption at 144 dpi")
-        check(ink[0] >= 2 and ink[1] <= w - 9 and ink[1] - ink[0] > w // 2,
-              f"{name}: caption spans {ink[0] + 3}..{ink[1] + 3} of {w}")
-        inks.append(f"{name} ink {ink[0] + 3}..{ink[1] + 3} of {w}")
+        inks.append(f"{name} at 144 dpi: " + check_caption(shot, name, button, 1.5))
     check(m.close(app) == 0, "the program did not end cleanly")
     uninstall(m, entry, "HKLM")
     return (f"at 144 dpi, installed into {FOLDER} with /D=; the window rectangle {m.outer} on "
@@ -404,7 +365,7 @@ def run(args):
         app = m.start(target)
         outer, client = m.outer, m.client
         check(outer[:2] == PLACE, f"window rectangle at {outer[:2]}, not {PLACE}")
-        check(client[2:] == (542, 525), f"client area {client[2:]}")
+        check(client[2:] == SIZE, f"client area {client[2:]}")
         step(f"window rectangle at {outer[0]}, {outer[1]} ({outer[2] - outer[0]} x "
              f"{outer[3] - outer[1]}), client area {client[2]} x {client[3]}")
 
@@ -413,15 +374,8 @@ def run(args):
         m.info("snap", "Form1", "Z:" + shot.replace("/", "\\"))
         mismatch = scaled_picture_mismatch(shot, 1, None)
         check(mismatch is None, f"the idle picture: {mismatch}")
-        width, _, pixels = read_ppm(shot)
-        inks = []
-        for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2)):
-            ink = caption_ink(pixels, width, button)
-            check(ink is not None, f"{name}: no caption")
-            check(ink[0] >= 3 and ink[1] <= button[2] - 4,
-                  f"{name}: caption spans {ink[0]}..{ink[1]} of {button[2]}, touching the frame")
-            check(ink[1] - ink[0] > button[2] // 2, f"{name}: caption too narrow: {ink}")
-            inks.append(f"{name} ink {ink[0]}..{ink[1]} of {button[2]}")
+        inks = [check_caption(shot, name, button)
+                for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2))]
         step("idle picture exact, pixel for pixel; " + ", ".join(inks))
 
         tree = m.accessibility_tree()
@@ -439,24 +393,23 @@ def run(args):
                            check=True)
 
         listener, no_notifications = m.listen(8000)
-        watcher = m.watch(3300)
-        time.sleep(0.3)
+        watcher = m.changes(10)
         clicked = m.click(BUTTON1)
         seen = readings(watcher)
-        lit = lit_after_first(seen)
-        check(len(lit) >= 7, f"only {len(lit)} changes in 3 s")
+        lit = phases(seen)
         check(lit[0] == 0, f"the first lamp lit is {NAMES[lit[0]]}")
         check_order(lit)
+        # A lower bound: a busy machine makes the tick later, never sooner.
         first = seen[1][0] - clicked
         check(first >= 250, f"first change {first:.0f} ms after the click")
         step(f"Start: {len(lit)} changes {' '.join(NAMES[i][0] for i in lit)}, "
              f"first {first:.0f} ms after the click")
 
         m.click(BUTTON2)
-        time.sleep(0.2)
         seen = readings(m.watch(1200))
-        check(len(seen) == 1, f"the picture changed after Stop: {seen}")
-        frozen = lit_lamp(seen[0][1])
+        # A tick already taken may still show, once; a running signal would change four times.
+        check(len(seen) <= 2, f"the picture kept changing after Stop: {seen}")
+        frozen = lit_lamp(seen[-1][1])
         described = image_description(m.accessibility_tree())
         check(described == DESCRIPTIONS[frozen],
               f"frozen on {NAMES[frozen]}, the image is described as {described!r}")
@@ -469,11 +422,9 @@ def run(args):
         else:
             step(f"UI Automation notifications cannot be subscribed to here ({no_notifications}); "
                  "tst_uia checks them at Qt's call")
-        watcher = m.watch(1000)
-        time.sleep(0.3)
+        watcher = m.changes(1)
         m.click(BUTTON1)
-        lit = lit_after_first(readings(watcher))
-        check(lit, "nothing changed after starting again")
+        lit = phases(readings(watcher))
         check_order(lit, frozen)
         step(f"Stop: frozen on {NAMES[frozen]} for 1.2 s, described as {described!r}; "
              f"Start again: {NAMES[lit[0]]} next")
@@ -482,7 +433,7 @@ def run(args):
             m.info("wait-frame", "Form1", "5000",
                    *(f"{x},{y}={colour}" for (x, y), colour in zip(LAMPS, [IDLE[0], "ffff00", IDLE[2]])))
             m.click(BUTTON2)
-            time.sleep(0.5)
+            readings(m.watch(1200))
             m.info("snap-window", "Form1", "Z:" + frame.replace("/", "\\"))
             subprocess.run(["convert", frame, "-strip",
                             os.path.join(args.pictures, "windows-running.png")], check=True)
@@ -497,15 +448,13 @@ def run(args):
         desktop = subprocess.run(["xdotool", "search", "--name", "Wine desktop"], env=m.env,
                                  check=True, capture_output=True, text=True).stdout.split()[0]
         subprocess.run(["xdotool", "windowfocus", "--sync", desktop], env=m.env, check=True)
-        watcher = m.watch(1200)
-        time.sleep(0.1)
+        watcher = m.changes(2)
         subprocess.run(["xdotool", "key", "space"], env=m.env, check=True)
-        lit = lit_after_first(readings(watcher))
-        check(lit, "Space right after the start did not start the signal")
+        lit = phases(readings(watcher))
         check_order(lit)
         subprocess.run(["xdotool", "key", "Tab", "Return"], env=m.env, check=True)
         seen = readings(m.watch(1200))
-        # A tick already taken may still show; a running signal would change four times.
+        # A tick already taken may still show, once; a running signal would change four times.
         check(len(seen) <= 2, f"Tab, Enter did not stop the signal: {seen}")
         status = m.close(app)
         check(status == 0, f"exit status {status}")

@@ -10,36 +10,32 @@
 //   wininfo wait-frame TITLE TIMEOUT_MS X,Y=RRGGBB...
 //                                      time when the window first shows those colours
 //   wininfo pixels TITLE X,Y...        those pixels now
-//   wininfo watch TITLE MS X,Y...      each change of those pixels, with its time
+//   wininfo watch TITLE MS X,Y...      those pixels, then each change of them, with its time
+//   wininfo changes TITLE COUNT TIMEOUT_MS X,Y...
+//                                      those pixels, then their next COUNT changes
 //   wininfo snap TITLE FILE.ppm        the client area as the screen shows it
 //   wininfo snap-window TITLE FILE.ppm the whole window rectangle, frame and title bar too
 //   wininfo close TITLE                the close command, as the title bar's close button sends
 //   wininfo shortcut FILE.lnk          the program a shortcut starts
+//
+// The verbs it shares with xprobe, the X11 probe, come from probe.h.
+
+#include "probe/probe.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+const char *const probe::name = "wininfo";
+
 namespace {
 
-[[noreturn]] void fail(const char *message)
-{
-    std::fprintf(stderr, "wininfo: %s\n", message);
-    std::exit(2);
-}
-
-double nowMs()
-{
-    FILETIME time;
-    GetSystemTimePreciseAsFileTime(&time);
-    const ULONGLONG ticks = (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return double(ticks - 116444736000000000ULL) / 10000.0;
-}
+using probe::fail;
+using probe::Point;
 
 std::wstring wide(const char *text)
 {
@@ -51,32 +47,15 @@ std::wstring wide(const char *text)
 
 HWND findWindow(const char *title, int timeoutMs)
 {
-    const double end = nowMs() + timeoutMs;
+    const double end = probe::nowMs() + timeoutMs;
     for (;;) {
         const HWND window = FindWindowW(nullptr, wide(title).c_str());
         if (window && IsWindowVisible(window))
             return window;
-        if (nowMs() > end)
+        if (probe::nowMs() > end)
             fail("no such window");
-        Sleep(20);
+        probe::sleepMs(20);
     }
-}
-
-struct Point
-{
-    int x, y;
-};
-
-std::vector<Point> parsePoints(int count, char **arguments)
-{
-    std::vector<Point> points;
-    for (int i = 0; i < count; ++i) {
-        Point point{};
-        if (std::sscanf(arguments[i], "%d,%d", &point.x, &point.y) != 2)
-            fail("a point is X,Y");
-        points.push_back(point);
-    }
-    return points;
 }
 
 // 32-bit top-down pixels of a bitmap, as BGRA.
@@ -111,38 +90,25 @@ std::vector<unsigned char> capture(int left, int top, int width, int height)
     return pixels;
 }
 
-// The colours at the points of the window's client area, as the screen shows them at once.
-std::vector<std::string> read(HWND window, const std::vector<Point> &points)
+// The colours at the points of the window's client area, as the screen shows them, from one
+// copy of the screen that covers them all.
+probe::Reading reading(HWND window, const std::vector<Point> &points)
 {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    int left = points[0].x, top = points[0].y, right = left, bottom = top;
-    for (const Point &point : points) {
-        left = std::min(left, point.x);
-        top = std::min(top, point.y);
-        right = std::max(right, point.x);
-        bottom = std::max(bottom, point.y);
-    }
-    const int width = right - left + 1;
-    const std::vector<unsigned char> pixels =
-            capture(origin.x + left, origin.y + top, width, bottom - top + 1);
-    std::vector<std::string> colours;
-    for (const Point &point : points) {
-        const unsigned char *pixel =
-                &pixels[(size_t(point.y - top) * width + (point.x - left)) * 4];
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "%02x%02x%02x", pixel[2], pixel[1], pixel[0]);
-        colours.emplace_back(hex);
-    }
-    return colours;
-}
-
-void print(double at, const std::vector<std::string> &colours)
-{
-    std::printf("%.1f", at);
-    for (const std::string &colour : colours)
-        std::printf(" %s", colour.c_str());
-    std::printf("\n");
+    return [=] {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        const probe::Box box = probe::boxAround(points);
+        const std::vector<unsigned char> pixels =
+                capture(origin.x + box.left, origin.y + box.top, box.width, box.height);
+        std::string line;
+        for (const Point &point : points) {
+            const unsigned char *pixel =
+                    &pixels[(size_t(point.y - box.top) * box.width + (point.x - box.left)) * 4];
+            line += (line.empty() ? "" : " ")
+                    + probe::colourWord(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
+        }
+        return line;
+    };
 }
 
 // The window's client area, or with `frame` its whole rectangle, as the screen shows it.
@@ -157,16 +123,10 @@ int snap(HWND window, const char *path, bool frame)
     }
     const int width = area.right - area.left, height = area.bottom - area.top;
     const std::vector<unsigned char> pixels = capture(area.left, area.top, width, height);
-    FILE *file = std::fopen(path, "wb");
-    if (!file)
-        fail("cannot write the picture");
-    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned char rgb[3] = {pixels[i + 2], pixels[i + 1], pixels[i]};
-        std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
-    return 0;
+    return probe::writePpm(path, width, height, [&](int x, int y) {
+        const unsigned char *pixel = &pixels[(size_t(y) * width + x) * 4];
+        return static_cast<unsigned long>(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
+    });
 }
 
 int shortcutTarget(const char *path)
@@ -199,7 +159,8 @@ int main(int argc, char **argv)
     // given coordinates scaled to 96 dots an inch, and reads the wrong part of the screen.
     SetProcessDPIAware();
     if (argc < 3)
-        fail("usage: wininfo find|wait-frame|pixels|watch|snap|snap-window|close|shortcut ...");
+        fail("usage: wininfo find|wait-frame|pixels|watch|changes|snap|snap-window|close|shortcut "
+             "...");
     const std::string command = argv[1];
     if (command == "shortcut")
         return shortcutTarget(argv[2]);
@@ -215,46 +176,22 @@ int main(int argc, char **argv)
         return 0;
     }
     if (command == "wait-frame" && argc >= 5) {
-        const double end = nowMs() + std::atoi(argv[3]);
+        const probe::Wanted wanted = probe::parseWanted(argc - 4, argv + 4);
+        const double end = probe::nowMs() + std::atoi(argv[3]);
         const HWND window = findWindow(argv[2], std::atoi(argv[3]));
-        std::vector<Point> points;
-        std::vector<std::string> wanted;
-        for (int i = 4; i < argc; ++i) {
-            Point point{};
-            char colour[7] = {};
-            if (std::sscanf(argv[i], "%d,%d=%6s", &point.x, &point.y, colour) != 3)
-                fail("a wanted pixel is X,Y=RRGGBB");
-            points.push_back(point);
-            wanted.emplace_back(colour);
-        }
-        while (read(window, points) != wanted) {
-            if (nowMs() > end)
-                fail("the window never showed those colours");
-            Sleep(5);
-        }
-        std::printf("%.1f\n", nowMs());
-        return 0;
+        return probe::waitFrame(reading(window, wanted.points), wanted.colours, end);
     }
     const HWND window = findWindow(argv[2], 0);
     if (command == "pixels" && argc >= 4) {
-        print(nowMs(), read(window, parsePoints(argc - 3, argv + 3)));
+        std::printf("%s\n", reading(window, probe::parsePoints(argc - 3, argv + 3))().c_str());
         return 0;
     }
-    if (command == "watch" && argc >= 5) {
-        const std::vector<Point> points = parsePoints(argc - 4, argv + 4);
-        const double end = nowMs() + std::atoi(argv[3]);
-        std::vector<std::string> last;
-        while (nowMs() < end) {
-            const double at = nowMs();
-            std::vector<std::string> colours = read(window, points);
-            if (colours != last) {
-                print(at, colours);
-                last = std::move(colours);
-            }
-            Sleep(2);
-        }
-        return 0;
-    }
+    if (command == "watch" && argc >= 5)
+        return probe::watch(reading(window, probe::parsePoints(argc - 4, argv + 4)),
+                            std::atoi(argv[3]));
+    if (command == "changes" && argc >= 6)
+        return probe::changes(reading(window, probe::parsePoints(argc - 5, argv + 5)),
+                              std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "snap" && argc == 4)
         return snap(window, argv[3], false);
     if (command == "snap-window" && argc == 4)
