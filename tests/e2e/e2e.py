@@ -280,10 +280,9 @@ def case_captions(s):
                      for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2)))
 
 
-def case_cycle(s):
+def check_cycle(s):
     """Start runs red, amber, green, red... one lamp lit, the first change a period after the
-    click, not at once."""
-    s.start()
+    click, not at once. `s` is a session here or under Wine."""
     watcher = s.changes(10)
     clicked = s.click(BUTTON1)
     seen = readings(watcher)
@@ -294,6 +293,11 @@ def case_cycle(s):
     first = seen[1][0] - clicked
     check(first >= 250, f"first change {first:.0f} ms after the click")
     return f"{len(lit)} changes {' '.join(NAMES[l][0] for l in lit)}, first {first:.0f} ms after click"
+
+
+def case_cycle(s):
+    s.start()
+    return check_cycle(s)
 
 
 def check_frozen(s, what):

@@ -192,11 +192,11 @@ int main(int argc, char **argv)
     }
     const Window window = std::strtoul(argv[2], nullptr, 0);
     if (command == "watch" && argc >= 5)
-        return probe::watch(reading(display, window, probe::parsePoints(argc - 4, argv + 4)),
-                            std::atoi(argv[3]));
+        return probe::follow(reading(display, window, probe::parsePoints(argc - 4, argv + 4)), -1,
+                             std::atoi(argv[3]));
     if (command == "changes" && argc >= 6)
-        return probe::changes(reading(display, window, probe::parsePoints(argc - 5, argv + 5)),
-                              std::atoi(argv[3]), std::atoi(argv[4]));
+        return probe::follow(reading(display, window, probe::parsePoints(argc - 5, argv + 5)),
+                             std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pixels" && argc >= 4) {
         const std::vector<Point> points = probe::parsePoints(argc - 3, argv + 3);
         std::printf("%s\n", reading(display, window, points)().c_str());

@@ -113,34 +113,16 @@ inline void printReading(double at, const std::string &colours)
     std::fflush(stdout);
 }
 
-// Prints the first reading and each change after it, with its time, for `durationMs`.
-inline int watch(const Reading &read, int durationMs)
+// Prints the first reading and each change after it, with its time, until `count` changes
+// have been seen or `durationMs` has passed; with no count (-1), for `durationMs`. Ends with
+// status 4 where the count was not reached in time, and 3 where the window could not be read.
+inline int follow(const Reading &read, int count, int durationMs)
 {
     const double end = nowMs() + durationMs;
     std::string last;
-    while (nowMs() < end) {
-        const double at = nowMs();
-        std::string now = read();
-        if (now.empty())
-            return 3;
-        if (now != last) {
-            printReading(at, now);
-            last = std::move(now);
-        }
-        sleepMs(2);
-    }
-    return 0;
-}
-
-// Prints the first reading and the next `count` changes, with their times, however long they
-// take; `timeoutMs` only ends a wait for a window that stopped changing, with status 4.
-inline int changes(const Reading &read, int count, int timeoutMs)
-{
-    const double end = nowMs() + timeoutMs;
-    std::string last;
-    for (int seen = -1; seen < count;) {
+    for (int seen = -1; count < 0 || seen < count; sleepMs(2)) {
         if (nowMs() > end)
-            return 4;
+            return count < 0 ? 0 : 4;
         const double at = nowMs();
         std::string now = read();
         if (now.empty())
@@ -150,7 +132,6 @@ inline int changes(const Reading &read, int count, int timeoutMs)
             last = std::move(now);
             ++seen;
         }
-        sleepMs(2);
     }
     return 0;
 }

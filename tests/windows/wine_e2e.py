@@ -27,10 +27,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import (BUTTON1, BUTTON2, CHANGES_TIMEOUT_MS, check_caption, DESCRIPTION_IDLE,  # noqa: E402
-                 DESCRIPTIONS, IDLE, LAMPS, NAMES, PLACE, SIZE, Failure, Watch, check,
-                 check_order, lit_lamp, now_ms, phases, read_ppm, readings,
-                 scaled_picture_mismatch, start_xvfb)
+from e2e import (BUTTON1, BUTTON2, CHANGES_TIMEOUT_MS, DESCRIPTION_IDLE, DESCRIPTIONS, IDLE,  # noqa: E402
+                 LAMPS, NAMES, PLACE, SIZE, check, check_caption, check_cycle, check_frozen,
+                 check_order, Failure, now_ms, phases, read_ppm, readings,
+                 scaled_picture_mismatch, start_xvfb, Watch)
+
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\semafor"
 SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\semafor.lnk"
@@ -393,23 +394,10 @@ def run(args):
                            check=True)
 
         listener, no_notifications = m.listen(8000)
-        watcher = m.changes(10)
-        clicked = m.click(BUTTON1)
-        seen = readings(watcher)
-        lit = phases(seen)
-        check(lit[0] == 0, f"the first lamp lit is {NAMES[lit[0]]}")
-        check_order(lit)
-        # A lower bound: a busy machine makes the tick later, never sooner.
-        first = seen[1][0] - clicked
-        check(first >= 250, f"first change {first:.0f} ms after the click")
-        step(f"Start: {len(lit)} changes {' '.join(NAMES[i][0] for i in lit)}, "
-             f"first {first:.0f} ms after the click")
+        step("Start: " + check_cycle(m))
 
         m.click(BUTTON2)
-        seen = readings(m.watch(1200))
-        # A tick already taken may still show, once; a running signal would change four times.
-        check(len(seen) <= 2, f"the picture kept changing after Stop: {seen}")
-        frozen = lit_lamp(seen[-1][1])
+        frozen = check_frozen(m, "Stop")
         described = image_description(m.accessibility_tree())
         check(described == DESCRIPTIONS[frozen],
               f"frozen on {NAMES[frozen]}, the image is described as {described!r}")
@@ -453,9 +441,7 @@ def run(args):
         lit = phases(readings(watcher))
         check_order(lit)
         subprocess.run(["xdotool", "key", "Tab", "Return"], env=m.env, check=True)
-        seen = readings(m.watch(1200))
-        # A tick already taken may still show, once; a running signal would change four times.
-        check(len(seen) <= 2, f"Tab, Enter did not stop the signal: {seen}")
+        check_frozen(m, "Tab, Enter")
         status = m.close(app)
         check(status == 0, f"exit status {status}")
         step(f"Space right after the start: {len(lit)} changes; Tab, Enter: stopped; closed: "

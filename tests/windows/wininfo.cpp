@@ -187,11 +187,11 @@ int main(int argc, char **argv)
         return 0;
     }
     if (command == "watch" && argc >= 5)
-        return probe::watch(reading(window, probe::parsePoints(argc - 4, argv + 4)),
-                            std::atoi(argv[3]));
+        return probe::follow(reading(window, probe::parsePoints(argc - 4, argv + 4)), -1,
+                             std::atoi(argv[3]));
     if (command == "changes" && argc >= 6)
-        return probe::changes(reading(window, probe::parsePoints(argc - 5, argv + 5)),
-                              std::atoi(argv[3]), std::atoi(argv[4]));
+        return probe::follow(reading(window, probe::parsePoints(argc - 5, argv + 5)),
+                             std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "snap" && argc == 4)
         return snap(window, argv[3], false);
     if (command == "snap-window" && argc == 4)
