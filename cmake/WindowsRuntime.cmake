@@ -7,7 +7,8 @@
 # kind, and every DLL that the program and those plugins import, directly or through one
 # another, found in Qt's and the compiler's folders. Nothing else: the DLLs found in neither
 # are Windows' own, on every Windows. Installed stripped (cmake --install --strip, and every
-# package), they are shipped without their debug sections, as the program is.
+# package), they are shipped without their debug sections and the symbols only a debugger
+# reads, as the program is; what they export stays.
 set(semafor_windows_runtime_file "${CMAKE_CURRENT_LIST_FILE}")
 
 function(semafor_install_windows_runtime target)
@@ -97,7 +98,7 @@ function(semafor_install_binary strip file destination)
     file(INSTALL "${file}" DESTINATION "${destination}")
     if(CMAKE_INSTALL_DO_STRIP)
         get_filename_component(name "${file}" NAME)
-        execute_process(COMMAND "${strip}" --strip-debug "${destination}/${name}"
+        execute_process(COMMAND "${strip}" --strip-unneeded "${destination}/${name}"
             RESULT_VARIABLE failed)
         if(failed)
             message(FATAL_ERROR "cannot strip ${destination}/${name}")
