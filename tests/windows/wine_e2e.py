@@ -359,7 +359,9 @@ def run(args):
         check(entry.get("DisplayIcon", "").lower() == (program + ",0").lower(), f"entry {entry}")
         target = m.info("shortcut", SHORTCUT)
         check(target.lower() == program.lower(), f"the shortcut starts {target}")
-        step(f"installed silently into {entry['InstallLocation']}: Apps & features entry "
+        files = folder_state(m, entry["InstallLocation"])
+        step(f"installed silently into {entry['InstallLocation']} ({len(files)} files, "
+             f"{sum(size for size, _ in files.values()):,} bytes): Apps & features entry "
              f"semafor {entry['DisplayVersion']} with icon and uninstaller, Start-menu shortcut "
              f"to {target}")
 
