@@ -16,12 +16,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from e2e import BUTTON1, Session, now_ms  # noqa: E402
+from e2e import BUTTON1, IDLE, LAMPS, Session, now_ms  # noqa: E402
 
 # A frame is complete when the start button's face is painted and, for the program, the red
 # lamp shows; the floor has no lamp.
 BUTTON_FACE = "442,60=f4f4f4"
-RED_LAMP = "249,114=880000"
+RED_LAMP = f"{LAMPS[0][0]},{LAMPS[0][1]}={IDLE[0]}"
 
 
 def status_field(pid, field):
