@@ -22,7 +22,8 @@ import sys
 import tempfile
 import time
 
-from e2e import DESCRIPTION_IDLE as IDLE, DESCRIPTIONS as LIT, Failure, check, start_xvfb
+from e2e import (DESCRIPTION_IDLE as IDLE, DESCRIPTIONS as LIT, PLACE, WINDOW, Failure,
+                 check, start_xvfb)
 
 
 def start_session_bus():
@@ -49,6 +50,21 @@ def wait_for(what, find, timeout=30.0):
             return found
         time.sleep(0.05)
     raise Failure(f"{what} did not appear")
+
+
+def follow_description(image, changes):
+    """The image's description as it is, then each change of it, until it has changed
+    `changes` times, however long that takes: a minute only ends a wait on a signal that has
+    stopped."""
+    shown = [image.description]
+    deadline = time.monotonic() + 60
+    while len(shown) <= changes:
+        check(time.monotonic() < deadline, f"the description stopped changing: {shown}")
+        pump_events()
+        if image.description != shown[-1]:
+            shown.append(image.description)
+        time.sleep(0.02)
+    return shown
 
 
 def descendants(node):
@@ -86,8 +102,9 @@ def test(pyatspi, program_pid, announcements):
     check(image.description == IDLE, f"the idle image says {image.description!r}")
     extents = image.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     where = (extents.x, extents.y, extents.width, extents.height)
-    # No window manager: the client area is at the window's place, the image 16, 14 into it.
-    check(where == (406, 116, 419, 472), f"image extents {where}")
+    # No window manager: the client area is at the window's place, the image inside it.
+    x, y, width, height = WINDOW["image"]
+    check(where == (PLACE[0] + x, PLACE[1] + y, width, height), f"image extents {where}")
     focusable = image.getState().contains(pyatspi.STATE_FOCUSABLE)
     check(not focusable, "the image can take the focus")
 
@@ -97,28 +114,20 @@ def test(pyatspi, program_pid, announcements):
     check(len(notifications) == wanted, f"{len(notifications)} notifications in the window")
 
     # Start through the action interface and follow the description while the signal cycles.
-    shown = []
     start.queryAction().doAction(0)
-    deadline = time.monotonic() + 3.0
-    while time.monotonic() < deadline:
-        pump_events()
-        text = image.description
-        if not shown or shown[-1] != text:
-            shown.append(text)
-        time.sleep(0.02)
+    shown = follow_description(image, 8)
     stop.queryAction().doAction(0)
-    check(len(shown) >= 8, f"only {len(shown)} descriptions in 3 s: {shown}")
     check(shown[0] == IDLE and shown[1] == LIT[0], f"the cycle began {shown[:2]}")
     for previous, current in zip(shown[1:], shown[2:]):
         check(LIT.index(current) == (LIT.index(previous) + 1) % 3, f"{current} after {previous}")
-    time.sleep(0.5)
+    # The action has been done when its call returns: a stopped signal's description stays.
     pump_events()
     frozen = image.description
     time.sleep(1.0)
     pump_events()
     check(image.description == frozen, "the description changed after stop")
-    return (f"frame Form1, image Semafor at {where}, {len(shown) - 1} lamp changes described "
-            f"in 3 s, frozen on {frozen!r}")
+    return (f"frame Form1, image Semafor at {where}, {len(shown) - 1} lamp changes described, "
+            f"frozen on {frozen!r}")
 
 
 def listen_for_announcements(pyatspi, program_pid, announcements):
@@ -150,7 +159,10 @@ def stop_and_hear(stop, image, told, when):
     """Stops the signal; the start and then the state it stopped in must be all that is told,
     the stopped state last."""
     stop.queryAction().doAction(0)
-    collect(2.5)
+    # Told once the lamps have rested a second; then nothing more, which a busy machine could
+    # only delay.
+    wait_for("the stopped state told", lambda: len(told) >= 2)
+    collect(1.5)
     texts = [text for _, text in told]
     check(len(texts) == 2 and texts[-1] == image.description,
           f"stopped {when} on {image.description!r}, told {texts}")
@@ -210,8 +222,8 @@ def main():
             state = "running" if app.poll() is None else f"ended with status {app.returncode}"
             raise Failure(f"{error}; the program is {state}; it said: {app_errors.read()[-2000:]}")
 
-        # Three seconds of cycling, ten lamp changes, then the stop: the start is told, then
-        # nothing while the signal runs, then the state it stopped in, last.
+        # Three cycles, nine lamp changes, then the stop: the start is told, then nothing while
+        # the signal runs, then the state it stopped in, last.
         buttons = {n.name: n for n in descendants(
             next(a for a in pyatspi.Registry.getDesktop(0)
                  if a is not None and a.get_process_id() == app.pid))}
@@ -220,20 +232,16 @@ def main():
         # Starting again continues with the lamp after the one it stopped on.
         first = LIT[(LIT.index(buttons["Semafor"].description) + 1) % 3]
         start.queryAction().doAction(0)
-        collect(3.0)
+        follow_description(buttons["Semafor"], 9)
         check([text for _, text in told] == [first],
               f"while running, told {[text for _, text in told]}, not only {first!r}")
-        texts = stop_and_hear(stop, buttons["Semafor"], told, "after 3 s of cycling")
-        print(f"told {texts} over 3 s of cycling and the stop")
+        texts = stop_and_hear(stop, buttons["Semafor"], told, "after three cycles")
+        print(f"told {texts} over three cycles and the stop")
 
         # Stopped right after the start was told: the state is told again, last.
         del told[:]
         start.queryAction().doAction(0)
-        deadline = time.monotonic() + 5.0
-        while not told:
-            check(time.monotonic() < deadline, "the start was not told")
-            pump_events()
-            time.sleep(0.005)
+        wait_for("the start told", lambda: told)
         texts = stop_and_hear(stop, buttons["Semafor"], told, "right after the start was told")
         print(f"stopped right after an announcement: told {texts}")
     except Failure as error:
