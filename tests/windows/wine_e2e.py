@@ -443,11 +443,14 @@ def run(args):
         lit = phases(readings(watcher))
         check_order(lit)
         subprocess.run(["xdotool", "key", "Tab", "Return"], env=m.env, check=True)
-        check_frozen(m, "Tab, Enter")
+        frozen = check_frozen(m, "Tab, Enter")
+        watcher = m.changes(1)
+        subprocess.run(["xdotool", "key", "shift+Tab", "Return"], env=m.env, check=True)
+        check_order(phases(readings(watcher)), frozen)
         status = m.close(app)
         check(status == 0, f"exit status {status}")
-        step(f"Space right after the start: {len(lit)} changes; Tab, Enter: stopped; closed: "
-             "exit status 0")
+        step(f"Space right after the start: {len(lit)} changes; Tab, Enter: stopped; "
+             "Shift+Tab, Enter: started again; closed: exit status 0")
 
         step(refuse_while_running(m, args.installer, entry))
         status = m.wine_status(args.installer, "/S")
