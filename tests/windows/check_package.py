@@ -46,7 +46,8 @@ def check_notices(folder, qt_source):
     if missing:
         fail(f"notices missing: {missing}")
     with open(os.path.join(folder, "NOTICES.txt"), encoding="utf-8") as notices:
-        text = notices.read()
+        # Read as words: the lines are wrapped where they are.
+        text = " ".join(notices.read().split())
     for wanted in (qt_source, "LGPL-3.0", "GCC Runtime Library Exception", "winpthreads",
                    "source\\windows-qt"):
         if wanted not in text:
