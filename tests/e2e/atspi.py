@@ -155,10 +155,9 @@ def listen_for_announcements(pyatspi, program_pid, announcements):
     return told
 
 
-def stop_and_hear(stop, image, told, when):
-    """Stops the signal; the start and then the state it stopped in must be all that is told,
+def hear_the_stop(image, told, when):
+    """After a stop: the start and then the state it stopped in must be all that is told,
     the stopped state last."""
-    stop.queryAction().doAction(0)
     # Told once the lamps have rested a second; then nothing more, which a busy machine could
     # only delay.
     wait_for("the stopped state told", lambda: len(told) >= 2)
@@ -215,6 +214,9 @@ def main():
                                stdout=subprocess.DEVNULL, stderr=app_errors)
         processes.append(app)
         import pyatspi  # only now: it connects to the accessibility bus as it is imported
+        # Listening from the first start: the first stop is told a second after it, and heard
+        # late it would be taken for something told in the next run.
+        told = listen_for_announcements(pyatspi, app.pid, args.announcements)
         try:
             print(test(pyatspi, app.pid, args.announcements))
         except Failure as error:
@@ -228,21 +230,25 @@ def main():
             next(a for a in pyatspi.Registry.getDesktop(0)
                  if a is not None and a.get_process_id() == app.pid))}
         start, stop = buttons["Spustiť semafor"], buttons["Zastaviť semafor"]
-        told = listen_for_announcements(pyatspi, app.pid, args.announcements)
+        texts = hear_the_stop(buttons["Semafor"], told, "after the first run")
+        check(texts[0] == LIT[0], f"the first start was told as {texts[0]!r}")
+        del told[:]
         # Starting again continues with the lamp after the one it stopped on.
         first = LIT[(LIT.index(buttons["Semafor"].description) + 1) % 3]
         start.queryAction().doAction(0)
         follow_description(buttons["Semafor"], 9)
         check([text for _, text in told] == [first],
               f"while running, told {[text for _, text in told]}, not only {first!r}")
-        texts = stop_and_hear(stop, buttons["Semafor"], told, "after three cycles")
+        stop.queryAction().doAction(0)
+        texts = hear_the_stop(buttons["Semafor"], told, "after three cycles")
         print(f"told {texts} over three cycles and the stop")
 
         # Stopped right after the start was told: the state is told again, last.
         del told[:]
         start.queryAction().doAction(0)
         wait_for("the start told", lambda: told)
-        texts = stop_and_hear(stop, buttons["Semafor"], told, "right after the start was told")
+        stop.queryAction().doAction(0)
+        texts = hear_the_stop(buttons["Semafor"], told, "right after the start was told")
         print(f"stopped right after an announcement: told {texts}")
     except Failure as error:
         print(f"FAIL: {error}", file=sys.stderr)
