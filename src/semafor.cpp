@@ -3,6 +3,7 @@
 
 #include "semafor.h"
 
+#include "platform/announcer.h"
 #include "platform/guard.h"
 #include "ui_semafor.h"
 

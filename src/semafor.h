@@ -4,7 +4,6 @@
 #ifndef SEMAFOR_H
 #define SEMAFOR_H
 
-#include "platform/announcer.h"
 #include "platform/color.h"
 #include "platform/image.h"
 #include "platform/timer.h"
@@ -15,6 +14,8 @@
 
 #include <cstdint>
 #include <memory>
+
+class TAnnouncer;
 
 // One lamp of the signal: a disc 100 pixels across, drawn on Form1's image.
 class TKruh

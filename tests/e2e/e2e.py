@@ -180,10 +180,6 @@ class Watch:
         return result
 
 
-def readings(watch):
-    return watch.readings()
-
-
 def lit_lamp(colours):
     """Index of the one lit lamp, None for the idle signal; fails on anything else."""
     lit = [i for i, c in enumerate(colours) if c == LIT[i]]
@@ -285,7 +281,7 @@ def check_cycle(s):
     click, not at once. `s` is a session here or under Wine."""
     watcher = s.changes(10)
     clicked = s.click(BUTTON1)
-    seen = readings(watcher)
+    seen = watcher.readings()
     lit = phases(seen)
     check(lit[0] == 0, f"the first lamp lit is {NAMES[lit[0]]}")
     check_order(lit)
@@ -304,7 +300,7 @@ def check_frozen(s, what):
     """Nothing changes for a while: a tick the program had already taken when it was stopped
     may still show, once; a running signal would change four times. The bound is the
     behaviour itself, and a busy machine only makes a running signal change less."""
-    seen = readings(s.watch(1200))
+    seen = s.watch(1200).readings()
     check(len(seen) <= 2, f"{what} did not stop the signal: {seen}")
     return lit_lamp(seen[-1][1])
 
@@ -314,12 +310,12 @@ def case_frozen(s):
     s.start()
     watcher = s.changes(3)
     s.click(BUTTON1)
-    readings(watcher)
+    watcher.readings()
     s.click(BUTTON2)
     frozen = check_frozen(s, "Stop")
     watcher = s.changes(1)
     s.click(BUTTON1)
-    lit = phases(readings(watcher))
+    lit = phases(watcher.readings())
     check_order(lit, frozen)
     return f"frozen on {NAMES[frozen]} for 1.2 s, then {NAMES[lit[0]]}"
 
@@ -331,7 +327,7 @@ def case_double_start(s):
     s.start()
     watcher = s.changes(6)
     clicked = s.click(BUTTON1, times=2)
-    seen = readings(watcher)
+    seen = watcher.readings()
     lit = phases(seen)
     check_order(lit)
     first, sixth = seen[1][0] - clicked, seen[6][0] - clicked
@@ -345,7 +341,7 @@ def keyboard(s, press):
     s.start()
     watcher = s.changes(2)
     s.keys(press)
-    lit = phases(readings(watcher))
+    lit = phases(watcher.readings())
     check_order(lit)
     s.keys("Tab", press)
     frozen = check_frozen(s, f"Tab, {press}")
@@ -372,7 +368,7 @@ def case_keyboard_unfocused(s):
     s.run("xdotool", "mousemove", str(x + 200), str(y + 200))
     watcher = s.changes(2)
     s.run("xdotool", "key", "space")
-    lit = phases(readings(watcher))
+    lit = phases(watcher.readings())
     check_order(lit)
     return f"Space with the pointer over the window: {len(lit)} changes"
 
@@ -437,7 +433,7 @@ def scaled_signal(s):
           f"geometry {s.geometry()} at scale {s.scale}")
     watcher = s.changes(3)
     s.click(BUTTON1)
-    lit = phases(readings(watcher))
+    lit = phases(watcher.readings())
     check_order(lit)
     s.click(BUTTON2)
     check_frozen(s, "Stop")
@@ -534,7 +530,7 @@ def case_close_running(s):
     s.start()
     watcher = s.changes(2)
     s.click(BUTTON1)
-    readings(watcher)
+    watcher.readings()
     return closes_cleanly(s)
 
 

@@ -29,7 +29,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import (BUTTON1, BUTTON2, CHANGES_TIMEOUT_MS, DESCRIPTION_IDLE, DESCRIPTIONS, IDLE,  # noqa: E402
                  LAMPS, NAMES, PLACE, SIZE, check, check_caption, check_cycle, check_frozen,
-                 check_order, Failure, now_ms, phases, read_ppm, readings,
+                 check_order, Failure, now_ms, phases, read_ppm,
                  scaled_picture_mismatch, start_xvfb, Watch)
 
 
@@ -414,7 +414,7 @@ def run(args):
                  "tst_uia checks them at Qt's call")
         watcher = m.changes(1)
         m.click(BUTTON1)
-        lit = phases(readings(watcher))
+        lit = phases(watcher.readings())
         check_order(lit, frozen)
         step(f"Stop: frozen on {NAMES[frozen]} for 1.2 s, described as {described!r}; "
              f"Start again: {NAMES[lit[0]]} next")
@@ -423,7 +423,7 @@ def run(args):
             m.info("wait-frame", "Form1", "5000",
                    *(f"{x},{y}={colour}" for (x, y), colour in zip(LAMPS, [IDLE[0], "ffff00", IDLE[2]])))
             m.click(BUTTON2)
-            readings(m.watch(1200))
+            m.watch(1200).readings()
             m.info("snap-window", "Form1", "Z:" + frame.replace("/", "\\"))
             subprocess.run(["convert", frame, "-strip",
                             os.path.join(args.pictures, "windows-running.png")], check=True)
@@ -440,13 +440,13 @@ def run(args):
         subprocess.run(["xdotool", "windowfocus", "--sync", desktop], env=m.env, check=True)
         watcher = m.changes(2)
         subprocess.run(["xdotool", "key", "space"], env=m.env, check=True)
-        lit = phases(readings(watcher))
+        lit = phases(watcher.readings())
         check_order(lit)
         subprocess.run(["xdotool", "key", "Tab", "Return"], env=m.env, check=True)
         frozen = check_frozen(m, "Tab, Enter")
         watcher = m.changes(1)
         subprocess.run(["xdotool", "key", "shift+Tab", "Return"], env=m.env, check=True)
-        check_order(phases(readings(watcher)), frozen)
+        check_order(phases(watcher.readings()), frozen)
         status = m.close(app)
         check(status == 0, f"exit status {status}")
         step(f"Space right after the start: {len(lit)} changes; Tab, Enter: stopped; "

@@ -149,10 +149,10 @@ std::optional<QRect> windowRectangle(QWidget *window)
     if (!GetWindowRect(reinterpret_cast<HWND>(window->winId()), &rectangle))
         return std::nullopt;
     const qreal ratio = window->devicePixelRatio();
-    return QRect(QPointF(QPointF(rectangle.left, rectangle.top) / ratio).toPoint(),
-                 QSizeF(QSizeF(rectangle.right - rectangle.left, rectangle.bottom - rectangle.top)
-                        / ratio)
-                         .toSize());
+    return QRect(
+            (QPointF(rectangle.left, rectangle.top) / ratio).toPoint(),
+            (QSizeF(rectangle.right - rectangle.left, rectangle.bottom - rectangle.top) / ratio)
+                    .toSize());
 }
 
 } // namespace
