@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMap>
@@ -53,6 +55,7 @@ private slots:
     void icoHoldsSixImagesOf32BitsWithAPngAt256();
     void icoShowsTheSameImagesAsTheHicolorPngs();
     void icnsHoldsTheHicolorPngsUnderTheirMacTypes();
+    void windowIconsAreTheHicolorPngsWithNoTime();
 };
 
 void TestIcon::icoHoldsSixImagesOf32BitsWithAPngAt256()
@@ -121,6 +124,22 @@ void TestIcon::icnsHoldsTheHicolorPngsUnderTheirMacTypes()
     const QMap<QByteArray, int> expected{{"icp4", 16}, {"ic11", 32},  {"icp5", 32},  {"ic12", 64},
                                          {"icp6", 64}, {"ic07", 128}, {"ic13", 256}, {"ic08", 256}};
     QCOMPARE(sizes, expected);
+}
+
+// A time in the program's resources would be the commit's, or the checkout's, of whichever build
+// ran the resource compiler last: a build folder kept across commits would then make another
+// program than a fresh build of the same source.
+void TestIcon::windowIconsAreTheHicolorPngsWithNoTime()
+{
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const QString resource = QStringLiteral(":/icons/%1.png").arg(size);
+        QFile file(resource);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(resource));
+        QCOMPARE(file.readAll(),
+                 sourceFile(QStringLiteral("resources/icons/hicolor/%1x%1/apps/semafor.png")
+                                    .arg(size)));
+        QVERIFY2(!QFileInfo(resource).lastModified().isValid(), qPrintable(resource));
+    }
 }
 
 QTEST_MAIN(TestIcon)
