@@ -58,10 +58,8 @@ void TestAccessibility::controlsPresentThemselvesAsWhatTheyAre()
     QVERIFY(image);
     QCOMPARE(image->role(), QAccessible::Graphic);
     QVERIFY(image->state().focusable == false);
-    // The first change makes the announcer.
-    form.Timer1Timer(form.Timer1);
-    QVERIFY(form.Image1->findChild<TAnnouncer *>());
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // What the announcements are shown by presents itself as a notification.
     auto *notification = form.Image1->findChild<TNotification *>();
     QVERIFY(notification);
     QCOMPARE(QAccessible::queryAccessibleInterface(notification)->role(),

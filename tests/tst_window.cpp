@@ -5,8 +5,6 @@
 #include "screengrab.h"
 #include "signalpicture.h"
 
-#include <QAbstractScrollArea>
-#include <QScrollBar>
 #include <QTest>
 
 class TestWindow : public QObject
@@ -76,17 +74,20 @@ void TestWindow::resizingMovesNothingAndAddsNoScrollBars()
     const QList<QRect> laidOut = geometries();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (const QSize size : {QSize(900, 800), QSize(200, 150)}) {
+    const QImage whole = form.grab().toImage();
+    // A smaller window shows the same pixels, cut off: nothing shrinks to fit, and no scroll
+    // bar takes their place. A larger one shows them all, where they were.
+    for (const QSize size : {QSize(200, 150), QSize(480, 300), QSize(900, 800)}) {
         form.resize(size);
         QTRY_COMPARE(form.size(), size);
         QCOMPARE(geometries(), laidOut);
+        const QRect shared = QRect(QPoint(), size).intersected(whole.rect());
+        QCOMPARE(form.grab(shared).toImage(), whole.copy(shared));
     }
     form.showMaximized();
     QTRY_VERIFY(form.isMaximized());
     QCOMPARE(geometries(), laidOut);
     QCOMPARE(form.Image1->picture().size(), pictureSize);
-    QVERIFY(form.findChildren<QScrollBar *>().isEmpty());
-    QVERIFY(form.findChildren<QAbstractScrollArea *>().isEmpty());
 }
 
 void TestWindow::lampsAreDrawnWhileTheWindowIsBeingMade()

@@ -7,23 +7,24 @@
 
 TAnnouncer::TAnnouncer(QWidget *subject, std::chrono::milliseconds settling)
     : QObject(subject),
-      m_subject(subject)
+      m_subject(subject),
+      m_settling(new QTimer(this))
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
       ,
       m_notification(new TNotification(subject))
 #endif
 {
-    m_settling.setSingleShot(true);
-    m_settling.setInterval(settling);
-    connect(&m_settling, &QTimer::timeout, this, [this] { tell(m_latest); });
+    m_settling->setSingleShot(true);
+    m_settling->setInterval(settling);
+    connect(m_settling, &QTimer::timeout, this, [this] { tell(m_latest); });
 }
 
 void TAnnouncer::announce(const QString &text)
 {
     m_latest = text;
-    if (!m_settling.isActive())
+    if (!m_settling->isActive())
         tell(text);
-    m_settling.start();
+    m_settling->start();
 }
 
 void TAnnouncer::tell(const QString &text)

@@ -33,7 +33,7 @@ private:
     void tell(const QString &text);
 
     QWidget *m_subject;
-    QTimer m_settling;
+    QTimer *m_settling;
     QString m_latest;
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QWidget *m_notification;

@@ -2,10 +2,10 @@
 # SPDX-FileCopyrightText: 2026 The semafor developers
 # SPDX-License-Identifier: MIT
 
-# Builds the .deb with CPack, checks its fields and files, that its program carries no debug
-# sections, and what lintian says where it is installed; installs it with dpkg into a
-# throwaway root, starts the program installed there in an Xvfb of its own, and removes it
-# again. Nothing is installed on this machine.
+# Builds the .deb with CPack, checks its fields and files, that its description is the
+# AppStream one, that its program carries no debug sections, and what lintian says where it is
+# installed; installs it with dpkg into a throwaway root, starts the program installed there in
+# an Xvfb of its own, and removes it again. Nothing is installed on this machine.
 #   check_deb.sh BUILD_DIR CONFIG PROBE
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -33,6 +33,9 @@ field Depends | grep -q 'libqt6widgets6 (>=' || fail "Depends lacks Qt Widgets: 
 field Depends | grep -q 'libc6 (>=' || fail "Depends lacks libc6: $(field Depends)"
 
 dpkg-deb -x "$deb" "$work/unpacked"
+python3 "$(dirname "$0")/check_description.py" "$deb" \
+    "$work/unpacked/usr/share/metainfo/org.example.semafor.metainfo.xml" >/dev/null \
+    || fail "the description differs from the AppStream one"
 for file in usr/bin/semafor usr/share/applications/org.example.semafor.desktop \
             usr/share/metainfo/org.example.semafor.metainfo.xml \
             usr/share/icons/hicolor/256x256/apps/semafor.png \

@@ -53,4 +53,14 @@ appstreamcli validate --no-net "$metainfo" >/dev/null || fail "AppStream metadat
 for element in '<summary>' '<description>' '<screenshot ' '<project_license>MIT<' '<id>org.example.semafor</id>' '<launchable type="desktop-id">org.example.semafor.desktop'; do
     grep -q "$element" "$metainfo" || fail "AppStream metadata lacks $element"
 done
-echo "installed ${#expected[@]} files; desktop entry and AppStream metadata validate"
+# A release says its version everywhere: the program, the newest AppStream release and the
+# newest changelog entry.
+version=$("$prefix/bin/semafor" --version | sed -n 's/^semafor //p')
+release=$(grep -o -m 1 '<release version="[^"]*"' "$metainfo" | cut -d'"' -f2)
+[ "$release" = "$version" ] || fail "the newest AppStream release is $release, the program $version"
+changelog=$prefix/share/doc/semafor/changelog$suffix
+entry=$( (if [ -n "$suffix" ]; then gzip -dc "$changelog"; else cat "$changelog"; fi) \
+    | sed -n '1s/^semafor (\([^)]*\)).*/\1/p')
+[ "$entry" = "$version" ] || fail "the newest changelog entry is $entry, the program $version"
+echo "installed ${#expected[@]} files; desktop entry and AppStream metadata validate; version" \
+    "$version everywhere"

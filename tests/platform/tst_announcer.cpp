@@ -6,6 +6,7 @@
 #include "accessibilityevents.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -24,6 +25,7 @@ private slots:
 
     void changesAreToldWhenTheyStartAndWhereTheyRest_data();
     void changesAreToldWhenTheyStartAndWhereTheyRest();
+    void eachChangeStartsTheSettlingTimeAgain();
     void changesAfterARestStartAgain();
 };
 
@@ -38,35 +40,82 @@ void TestAnnouncer::changesAreToldWhenTheyStartAndWhereTheyRest_data()
             << QStringList{"a", "b", "c", "d", "b"} << QStringList{"a", "b"};
 }
 
+namespace {
+
+// A settling time no test outlasts: the changes rest only when the test lets them, by running
+// the announcer's own timer out at once.
+constexpr auto never = 1h;
+
+QTimer *settlingTimer(const TAnnouncer &announcer)
+{
+    return announcer.findChild<QTimer *>();
+}
+
+// Runs the settling time out now, through the timer itself, and lets its timeout arrive.
+void settle(QTimer *settling)
+{
+    const auto interval = settling->intervalAsDuration();
+    settling->start(0);
+    QTRY_VERIFY(!settling->isActive());
+    settling->setInterval(interval);
+}
+
+} // namespace
+
 void TestAnnouncer::changesAreToldWhenTheyStartAndWhereTheyRest()
 {
     QFETCH(QStringList, changes);
     QFETCH(QStringList, told);
     QWidget subject;
-    TAnnouncer announcer(&subject, 300ms);
+    TAnnouncer announcer(&subject, never);
+    QTimer *settling = settlingTimer(announcer);
+    QVERIFY(settling);
     AccessibilityEvents events;
-    // Changes 100 ms apart, faster than the settling time: only the first is told at once.
+    // Changes that come while the settling time runs: only the first is told at once.
     for (const QString &change : std::as_const(changes)) {
         announcer.announce(change);
         QCOMPARE(events.told(), told.mid(0, 1));
-        QTest::qWait(100);
+        QVERIFY(settling->isActive());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(events.told(), told, 5000);
-    QTest::qWait(600);
+    settle(settling);
     QCOMPARE(events.told(), told);
+    // Told once: nothing is left to tell when they have rested.
+    QCoreApplication::processEvents();
+    QCOMPARE(events.told(), told);
+}
+
+void TestAnnouncer::eachChangeStartsTheSettlingTimeAgain()
+{
+    QWidget subject;
+    TAnnouncer announcer(&subject, never);
+    QTimer *settling = settlingTimer(announcer);
+    QVERIFY(settling);
+    // Timers as long as this one keep whole seconds unless asked to be precise.
+    settling->setTimerType(Qt::PreciseTimer);
+    announcer.announce(QStringLiteral("a"));
+    // Some of the settling time goes by; more than the next two lines could ever take.
+    QTRY_VERIFY(settling->remainingTime() < settling->interval() - 200);
+    const int remaining = settling->remainingTime();
+    announcer.announce(QStringLiteral("b"));
+    // Changes that keep coming keep the state from being told until they rest.
+    QVERIFY(settling->remainingTime() > remaining);
 }
 
 void TestAnnouncer::changesAfterARestStartAgain()
 {
     QWidget subject;
-    TAnnouncer announcer(&subject, 200ms);
+    TAnnouncer announcer(&subject, never);
+    QTimer *settling = settlingTimer(announcer);
+    QVERIFY(settling);
     AccessibilityEvents events;
     announcer.announce(QStringLiteral("a"));
     announcer.announce(QStringLiteral("b"));
-    QTRY_COMPARE_WITH_TIMEOUT(events.told(), (QStringList{"a", "b"}), 5000);
+    settle(settling);
+    QCOMPARE(events.told(), (QStringList{"a", "b"}));
     announcer.announce(QStringLiteral("c"));
     QCOMPARE(events.told(), (QStringList{"a", "b", "c"}));
-    QTRY_COMPARE_WITH_TIMEOUT(events.told(), (QStringList{"a", "b", "c", "c"}), 5000);
+    settle(settling);
+    QCOMPARE(events.told(), (QStringList{"a", "b", "c", "c"}));
 }
 
 QTEST_MAIN(TestAnnouncer)
