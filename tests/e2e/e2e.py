@@ -6,7 +6,8 @@
 mouse and keyboard, xprobe (libX11) to read the screen and to close the window the way a
 window manager's close button does.
 
-    e2e.py --program PATH --probe PATH CASE     run one case (see CASES)
+    e2e.py --program PATH --probe PATH --captions PATH CASE
+                                                run one case (see CASES)
     e2e.py --program PATH --probe PATH pictures DIR
                                                 write DIR/screenshot.png and DIR/cycle.gif
 """
@@ -74,8 +75,10 @@ class Session:
     """An Xvfb of our own, on a display number it picks itself, and the program on it, at a
     scale of 1 or, as on a high-density screen, more (QT_SCALE_FACTOR)."""
 
-    def __init__(self, program, probe, scale=1, depth=24, screen=None):
+    def __init__(self, program, probe, scale=1, depth=24, screen=None, captions=None):
         self.program, self.probe, self.scale, self.depth = program, probe, scale, depth
+        # The captions probe, for the cases that check the captions.
+        self.captions = captions
         self.screen = screen or ("1280x1024" if scale == 1 else "2560x1600")
         self.xvfb = self.app = None
         self.runtime = tempfile.mkdtemp(prefix="semafor-e2e-")
@@ -255,16 +258,45 @@ def caption_ink(pixels, width, button, scale=1):
     return (min(columns), max(columns)) if columns else None
 
 
-def check_caption(snapshot, name, button, scale=1):
-    """A button's caption is drawn whole inside it, clear of its frame on both sides."""
+def read_captions(folder, listing):
+    """What the captions probe wrote into `folder` and printed: for each button, the family its
+    font asked for, the family drawn, and the caption drawn whole."""
+    captions = {}
+    for line in listing.splitlines():
+        name, asked, drawn = line.split("\t")
+        captions[name] = (asked, drawn, os.path.join(folder, name + ".ppm"))
+    return captions
+
+
+def check_caption(snapshot, name, button, captions, scale=1):
+    """A button's caption is drawn whole inside it, clear of its frame on both sides: in the
+    font it asked for, and as wide as the captions probe draws it with nothing to clip it.
+    A caption the button's contents cut keeps clear of the frame all the same; only its width
+    tells. Its ink may take a pixel more or less at either end, as its place on the pixel grid
+    differs."""
     width, _, pixels = read_ppm(snapshot)
     w = round(button[2] * scale)
     ink = caption_ink(pixels, width, button, scale)
     check(ink is not None, f"{name}: no caption")
     check(ink[0] >= 3 and ink[1] <= w - 4,
           f"{name}: caption spans {ink[0]}..{ink[1]} of {w}, touching the frame")
-    check(ink[1] - ink[0] > w // 2, f"{name}: caption too narrow: {ink}")
-    return f"{name} ink {ink[0]}..{ink[1]} of {w}"
+    asked, drawn, whole_picture = captions[name]
+    check(drawn == asked, f"{name}: the caption is drawn in {drawn}, not in {asked}")
+    whole_width, whole_height, whole_pixels = read_ppm(whole_picture)
+    whole = caption_ink(whole_pixels, whole_width, (0, 0, whole_width, whole_height))
+    check(whole is not None, f"{name}: the captions probe drew no caption")
+    shown, wanted = ink[1] - ink[0] + 1, whole[1] - whole[0] + 1
+    check(abs(shown - wanted) <= 2,
+          f"{name}: the caption is {shown} pixels wide, {wanted} when drawn whole: cut")
+    return f"{name} ink {ink[0]}..{ink[1]} of {w}, {shown} of {wanted} pixels in {drawn}"
+
+
+def check_captions(s, snapshot, scale=1):
+    """Both captions on a snapshot, against the captions probe run as the program runs."""
+    folder = tempfile.mkdtemp(dir=s.runtime)
+    captions = read_captions(folder, s.run(s.captions, folder))
+    return ", ".join(check_caption(snapshot, name, button, captions, scale)
+                     for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2)))
 
 
 def case_captions(s):
@@ -272,8 +304,7 @@ def case_captions(s):
     s.start()
     shot = os.path.join(s.runtime, "window.ppm")
     s.run(s.probe, "snap", s.window, shot)
-    return ", ".join(check_caption(shot, name, button)
-                     for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2)))
+    return check_captions(s, shot)
 
 
 def check_cycle(s):
@@ -442,7 +473,8 @@ def scaled_signal(s):
     shown = lit_lamp(s.lamps())
     mismatch = scaled_picture_mismatch(shot, s.scale, shown)
     check(mismatch is None, f"at scale {s.scale}: {mismatch}")
-    result = f"{len(lit)} changes, frozen on {NAMES[shown]}, every image pixel as drawn"
+    result = (f"{len(lit)} changes, frozen on {NAMES[shown]}, every image pixel as drawn, "
+              + check_captions(s, shot, s.scale))
     if s.scale == int(s.scale):
         blocks = mixed_blocks(shot, int(s.scale))
         check(blocks > 50, f"the disc's edge is the 1x picture enlarged ({blocks} mixed blocks)")
@@ -595,9 +627,9 @@ def report(case, run):
     return 0
 
 
-def run_case(program, probe, case):
+def run_case(program, probe, captions, case):
     with Session(program, probe, SCALES.get(case, 1), DEPTHS.get(case, 24),
-                 SCREENS.get(case)) as session:
+                 SCREENS.get(case), captions) as session:
         return CASES[case](session)
 
 
@@ -614,13 +646,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
+    parser.add_argument("--captions")
     parser.add_argument("case", choices=sorted(CASES) + ["pictures"])
     parser.add_argument("directory", nargs="?")
     args = parser.parse_args()
     if args.case == "pictures":
         return report("pictures",
                       lambda: make_pictures(args.program, args.probe, args.directory or "docs"))
-    return report(args.case, lambda: run_case(args.program, args.probe, args.case))
+    return report(args.case, lambda: run_case(args.program, args.probe, args.captions, args.case))
 
 
 if __name__ == "__main__":

@@ -55,14 +55,8 @@ if command -v lintian >/dev/null; then
     summary+="; lintian: no errors or warnings"
 fi
 
-# dpkg in a root of its own: an empty database, so the Depends are only checked against
-# this machine below.
-root=$work/root
-mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
-touch "$root/var/lib/dpkg/status"
-as_user=()
-[ "$(id -u)" -eq 0 ] || as_user=(--force-not-root)
-dpkg_root() { dpkg --root="$root" --log=/dev/null "${as_user[@]}" "$@"; }
+. "$(dirname "$0")/dpkg_root.sh"
+make_root "$work/root"
 dpkg_root --force-depends -i "$deb" >/dev/null 2>&1 || fail "dpkg -i into a throwaway root failed"
 dpkg_root -L semafor | grep -qx /usr/bin/semafor || fail "dpkg does not list /usr/bin/semafor"
 for dependency in $(field Depends | sed 's/([^)]*)//g; s/[,|]/ /g'); do

@@ -197,12 +197,19 @@ void keepOnScreen(QWidget *window)
         window->move(frame.topLeft());
 }
 
-void showPainted(QWidget *window)
+void useDesktopFont([[maybe_unused]] QWidget *window)
 {
 #ifdef Q_OS_WIN
     // A form may carry a font chosen for desktops whose default is too wide; Windows' own
     // fits its captions, and is what its users read everywhere else.
     window->setFont(QFont());
+#endif
+}
+
+void showPainted(QWidget *window)
+{
+    useDesktopFont(window);
+#ifdef Q_OS_WIN
     // Qt takes a frame's side and bottom borders for the invisible ones of Windows 10 and puts
     // the visible frame off pos(), so the window rectangle that Windows reports, and that
     // Windows programs place, lies a border's width off. Measured while the native window is

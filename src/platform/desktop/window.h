@@ -11,9 +11,14 @@
 //   Qt paints it, and until the first expose has been handled the server shows a blank
 //   rectangle; here the server is given the window's picture as its background beforehand.
 // - On Windows the window rectangle, as Windows reports it, is at the window's pos(), where
-//   a Windows program puts it; and it speaks in Windows' own UI font.
-// Elsewhere this is show(). Wherever it is, the window is kept on the screen first.
+//   a Windows program puts it.
+// Elsewhere this is show(). Wherever it is, the window speaks in its desktop's font and is kept
+// on the screen first.
 void showPainted(QWidget *window);
+
+// Gives a window the font its desktop's users read its captions in: Windows' own UI font on
+// Windows, whatever font a form carries for other desktops; elsewhere the window's own.
+void useDesktopFont(QWidget *window);
 
 // Keeps a top-level window that is not yet shown on the screen it is to open on: at its place
 // where its frame fits in the screen's available area; moved just enough where it does not;
