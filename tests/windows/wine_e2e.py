@@ -25,11 +25,12 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from e2e import (BUTTON1, BUTTON2, CHANGES_TIMEOUT_MS, DESCRIPTION_IDLE, DESCRIPTIONS, IDLE,  # noqa: E402
                  LAMPS, NAMES, PLACE, SIZE, check, check_caption, check_cycle, check_frozen,
-                 check_order, Failure, now_ms, phases, read_ppm,
+                 check_order, Failure, now_ms, phases, read_captions, read_ppm,
                  scaled_picture_mismatch, start_xvfb, Watch)
 
 
@@ -40,8 +41,8 @@ SHORTCUT = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\semafor.lnk"
 class Machine:
     """A fresh Wine prefix, as a new Windows machine, showing a virtual desktop on an Xvfb."""
 
-    def __init__(self, wininfo, uiainfo=None, dpi=96):
-        self.wininfo, self.uiainfo, self.dpi = wininfo, uiainfo, dpi
+    def __init__(self, wininfo, uiainfo=None, dpi=96, captions=None):
+        self.wininfo, self.uiainfo, self.dpi, self.captions = wininfo, uiainfo, dpi, captions
         self.prefix = tempfile.mkdtemp(prefix="semafor-wine-")
         self.xvfb = None
         self.programs = []
@@ -60,7 +61,11 @@ class Machine:
         self.wine("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default", "/d",
                   "1280x1024", "/f")
         # Windows' UI font and the frame's button glyphs (Marlett) are on every Windows; Wine
-        # carries its own, registered here so that programs enumerating the fonts find them.
+        # carries its own, installed here as Windows has them, so that programs enumerating
+        # the fonts find them. Wine 10 lists its own fonts as external ones, and at each start
+        # takes every external font's name out of the Windows list before it adds again those
+        # still outside the Windows folder: these are inside it now, so their names would go.
+        # They are no longer external.
         fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
         for name, face in (("tahoma.ttf", "Tahoma"), ("tahomabd.ttf", "Tahoma Bold"),
                            ("marlett.ttf", "Marlett")):
@@ -69,6 +74,8 @@ class Machine:
                 shutil.copy(source, fonts)
                 self.wine("reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts",
                           "/v", f"{face} (TrueType)", "/d", name, "/f")
+                self.wine("reg", "delete", r"HKCU\Software\Wine\Fonts\External Fonts", "/v",
+                          f"{face} (TrueType)", "/f", check_status=False)
         if self.dpi != 96:
             self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
                       "REG_DWORD", "/d", str(self.dpi), "/f")
@@ -119,6 +126,17 @@ class Machine:
             return listener, None
         _, errors = listener.communicate(timeout=60)
         return None, errors.strip().splitlines()[-1] if errors.strip() else "no answer"
+
+    def unclipped_captions(self, folder):
+        """The captions probe, run in this prefix with the Qt installed in `folder`, as the
+        program there runs."""
+        out = tempfile.mkdtemp(dir=self.prefix)
+        env = dict(self.env, WINEPATH=folder, WINEQT_PLUGIN_PATH=folder)
+        result = subprocess.run(["wine", self.captions, "Z:" + out.replace("/", "\\")], env=env,
+                                capture_output=True, text=True, timeout=60)
+        check(result.returncode == 0, f"the captions probe ended with status "
+              f"{result.returncode}: {result.stderr}")
+        return read_captions(out, result.stdout)
 
     def unix(self, windows_path):
         return subprocess.run(["winepath", "-u", windows_path], env=self.env, check=True,
@@ -246,11 +264,12 @@ def uninstall(m, entry, root):
           f"silent uninstall command {entry['QuietUninstallString']}")
     status = m.wine_status(uninstaller, "/S", *("_?=" + folder).split())
     check(status == 0, f"the silent uninstaller ended with status {status}")
-    left = os.listdir(m.unix(folder))
-    check(left == ["Uninstall.exe"], f"when the uninstaller had ended, {folder} held {left}")
+    # Wine may let it delete itself too, and then its folder.
+    left = os.listdir(m.unix(folder)) if os.path.exists(m.unix(folder)) else []
+    check(left in ([], ["Uninstall.exe"]),
+          f"when the uninstaller had ended, {folder} held {left}")
     check(m.registry(root, UNINSTALL_KEY) is None, "the Apps & features entry is still there")
-    os.remove(m.unix(uninstaller))
-    os.rmdir(m.unix(folder))
+    shutil.rmtree(m.unix(folder), ignore_errors=True)
 
 
 def refuse_while_running(m, installer, entry):
@@ -335,11 +354,131 @@ def custom_folder_at_high_dpi(m, installer):
             subprocess.run(["xdotool", "key", other], env=m.env, check=True)
             time.sleep(0.3)
         m.info("snap", "Form1", "Z:" + shot.replace("/", "\\"))
-        inks.append(f"{name} at 144 dpi: " + check_caption(shot, name, button, 1.5))
+        inks.append(f"{name} at 144 dpi: "
+                    + check_caption(shot, name, button, m.unclipped_captions(FOLDER), 1.5))
     check(m.close(app) == 0, "the program did not end cleanly")
     uninstall(m, entry, "HKLM")
     return (f"at 144 dpi, installed into {FOLDER} with /D=; the window rectangle {m.outer} on "
             f"the 1280 x 1024 desktop; {', '.join(inks)}; uninstalled, nothing left")
+
+
+# Where each scope installs by default, its switch, the root of its Apps & features entry, and
+# its Start-menu shortcut; the user's folders are named after the user.
+SCOPES = {
+    "per machine": ("/AllUsers", "HKLM", r"C:\Program Files\semafor", SHORTCUT),
+    "per user": ("/CurrentUser", "HKCU", r"C:\users\{user}\AppData\Local\Programs\semafor",
+                 r"C:\users\{user}\AppData\Roaming\Microsoft\Windows\Start Menu\Programs"
+                 r"\semafor.lnk"),
+}
+
+
+def installed_version(m, folder):
+    """What the program installed in a folder says its version is."""
+    return m.wine(folder + r"\semafor.exe", "--version").strip()
+
+
+def ansi(text):
+    """Text as Windows' best fit puts it into the Western ANSI code page: a letter it lacks
+    loses its accent."""
+    def fit(letter):
+        try:
+            return letter.encode("cp1252").decode("cp1252")
+        except UnicodeEncodeError:
+            return unicodedata.normalize("NFKD", letter)[0]
+    return "".join(fit(letter) for letter in text)
+
+
+def check_one_install(m, scope, folder, version):
+    """One install for the scope, in `folder`, at `version`: its entry, its shortcut and its
+    program; the scope's default folder is empty unless it is that one, and the other scope
+    has no entry."""
+    _, root, default, shortcut = SCOPES[scope]
+    entry = m.registry(root, UNINSTALL_KEY)
+    check(entry is not None, f"{scope}: no Apps & features entry")
+    check(entry["InstallLocation"] == folder and entry["DisplayVersion"] == version,
+          f"{scope}: the entry names {entry['InstallLocation']}, version "
+          f"{entry['DisplayVersion']}; wanted {folder}, {version}")
+    check(installed_version(m, folder) == f"semafor {version}",
+          f"{scope}: the program in {folder} is {installed_version(m, folder)}")
+    default = default.format(user=m.user)
+    check(default == folder or not os.path.exists(m.unix(default)),
+          f"{scope}: a second copy in {default}")
+    # Read back under Wine, a shortcut's path has its letters in the ANSI code page only, as
+    # Windows fits others in ("ť" as "t"); the rest must be the program's.
+    program = (folder + r"\semafor.exe").lower()
+    target = m.info("shortcut", shortcut.format(user=m.user)).lower()
+    check(target in (program, ansi(program)), f"{scope}: the shortcut starts {target}")
+    other = "HKCU" if root == "HKLM" else "HKLM"
+    check(m.registry(other, UNINSTALL_KEY) is None, f"{scope}: an entry in {other} too")
+    return entry
+
+
+def upgrades_in_place(m, previous, installer, version, scope):
+    """The previous release installed into a folder of one's own, then this one run again
+    silently without a folder: upgraded where it is."""
+    switch, root, _, _ = SCOPES[scope]
+    status = m.wine_status(previous, "/S", switch, *("/D=" + FOLDER).split())
+    check(status == 0, f"{scope}: installing the previous release ended with status {status}")
+    old = m.registry(root, UNINSTALL_KEY)["DisplayVersion"]
+    status = m.wine_status(installer, "/S")
+    check(status == 0, f"{scope}: the upgrade ended with status {status}")
+    entry = check_one_install(m, scope, FOLDER, version)
+    return entry, f"{scope}: {old} in {FOLDER} upgraded silently to {version} in place"
+
+
+def stale_copy_uninstalled(m, entry, scope):
+    """A copy of the install in another folder, whose uninstaller no entry names: run, it takes
+    away that folder's files and nothing of the registered install."""
+    _, root, _, shortcut = SCOPES[scope]
+    stale = r"C:\Program Files\semafor-copy"
+    shutil.copytree(m.unix(FOLDER), m.unix(stale))
+    files = folder_state(m, FOLDER)
+    status = m.wine_status(stale + r"\Uninstall.exe", "/S", *("_?=" + stale).split())
+    check(status == 0, f"{scope}: the stale copy's uninstaller ended with status {status}")
+    # Run in place, it may leave itself, for whoever waited for it to delete.
+    left = os.listdir(m.unix(stale)) if os.path.exists(m.unix(stale)) else []
+    check(left in ([], ["Uninstall.exe"]), f"{scope}: the stale copy's uninstaller left {left}")
+    shutil.rmtree(m.unix(stale), ignore_errors=True)
+    check(m.registry(root, UNINSTALL_KEY) == entry,
+          f"{scope}: the stale copy's uninstaller changed the entry")
+    check(os.path.exists(m.unix(shortcut.format(user=m.user))),
+          f"{scope}: the stale copy's uninstaller took the shortcut")
+    check(folder_state(m, FOLDER) == files, f"{scope}: the registered install lost files")
+    return "a stale copy's uninstaller left the registered install whole"
+
+
+def moves(m, installer, version, scope):
+    """A folder given with /D=, unquoted as NSIS reads it or quoted whole as PowerShell passes
+    it, moves the install there: one copy, one entry."""
+    switch, root, _, _ = SCOPES[scope]
+    said = []
+    before = FOLDER
+    for folder, arguments in ((r"C:\Programy\semafor", ["/D=C:\\Programy\\semafor"]),
+                              (r"C:\Program Files\my apps\semafor",
+                               ['/D=C:\\Program Files\\my apps\\semafor'])):
+        # A list item with a space is quoted whole on the Windows command line.
+        status = m.wine_status(installer, "/S", switch, *arguments)
+        check(status == 0, f"{scope}: installing into {folder} ended with status {status}")
+        check_one_install(m, scope, folder, version)
+        check(not os.path.exists(m.unix(before)), f"{scope}: {before} is still there")
+        said.append(folder)
+        before = folder
+    return m.registry(root, UNINSTALL_KEY), f"moved to {' and then '.join(said)} (quoted whole)"
+
+
+def upgrade(args):
+    steps = []
+    with Machine(args.wininfo) as m:
+        for scope in SCOPES:
+            entry, said = upgrades_in_place(m, args.previous_installer, args.installer,
+                                            args.version, scope)
+            said += "; " + stale_copy_uninstalled(m, entry, scope)
+            entry, moved = moves(m, args.installer, args.version, scope)
+            said += "; " + moved
+            uninstall(m, entry, SCOPES[scope][1])
+            steps.append(said)
+            print(said, flush=True)
+    return steps
 
 
 def run(args):
@@ -349,7 +488,7 @@ def run(args):
         steps.append(text)
         print(text, flush=True)
 
-    with Machine(args.wininfo, args.uiainfo) as m:
+    with Machine(args.wininfo, args.uiainfo, captions=args.captions) as m:
         m.wine(args.installer, "/S", timeout=120)
         entry = m.registry("HKLM", UNINSTALL_KEY)
         check(entry is not None, "no Apps & features entry")
@@ -377,7 +516,10 @@ def run(args):
         m.info("snap", "Form1", "Z:" + shot.replace("/", "\\"))
         mismatch = scaled_picture_mismatch(shot, 1, None)
         check(mismatch is None, f"the idle picture: {mismatch}")
-        inks = [check_caption(shot, name, button)
+        captions = m.unclipped_captions(entry["InstallLocation"])
+        check(captions["Button1"][0] == "Tahoma", f"the captions ask for {captions}, not Tahoma, "
+              "Windows' UI font under Wine")
+        inks = [check_caption(shot, name, button, captions)
                 for name, button in (("Button1", BUTTON1), ("Button2", BUTTON2))]
         step("idle picture exact, pixel for pixel; " + ", ".join(inks))
 
@@ -463,7 +605,7 @@ def run(args):
         check(not os.path.exists(m.unix(SHORTCUT)), "the Start-menu shortcut is still there")
         step("uninstalled silently and waited for: no file, shortcut or registry key left")
 
-    with Machine(args.wininfo, dpi=144) as m:
+    with Machine(args.wininfo, dpi=144, captions=args.captions) as m:
         step(custom_folder_at_high_dpi(m, args.installer))
     return steps
 
@@ -474,11 +616,17 @@ def main():
     parser.add_argument("--wininfo", required=True)
     parser.add_argument("--uiainfo", required=True)
     parser.add_argument("--icon", required=True)
+    parser.add_argument("--captions", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--pictures")
+    parser.add_argument("--previous-installer")
+    parser.add_argument("scenario", choices=["use", "upgrade"], nargs="?", default="use")
     args = parser.parse_args()
     try:
-        run(args)
+        if args.scenario == "upgrade":
+            upgrade(args)
+        else:
+            run(args)
     except (Failure, subprocess.SubprocessError, KeyError) as error:
         print(f"FAIL: {error}", file=sys.stderr)
         return 1
