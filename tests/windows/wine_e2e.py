@@ -413,17 +413,74 @@ def check_one_install(m, scope, folder, version):
     return entry
 
 
-def upgrades_in_place(m, previous, installer, version, scope):
+# The installer's window title, as NSIS's English caption has it: with a space at its end.
+INSTALLER = "semafor Setup "
+
+
+def installer_page(m, button, timeout=60):
+    """Waits for the installer's page with a button captioned `button`; returns its controls
+    as (class, text) pairs. The window is first looked for on the X side: asked while a
+    program is still making its window, FindWindow under Wine can wait on it for good."""
+    deadline = time.time() + timeout
+    while True:
+        controls = []
+        if subprocess.run(["xdotool", "search", "--name", "^semafor Setup"], env=m.env,
+                          capture_output=True).returncode == 0:
+            result = subprocess.run(["wine", m.wininfo, "controls", INSTALLER, "1000"],
+                                    env=m.env, capture_output=True, text=True, timeout=60)
+            controls = [tuple(line.split("\t", 1)) for line in result.stdout.splitlines()
+                        if "\t" in line]
+            if ("Button", button) in controls:
+                return controls
+        check(time.time() < deadline, f"the installer never showed {button!r}: {controls}")
+        time.sleep(0.3)
+
+
+def double_click_upgrade(m, installer, folder):
+    """The installer started as a double-click starts it, each page taken as it comes: the
+    folder page offers the install's own folder. The last page starts semafor, as its box is
+    ticked; it is closed again."""
+    process = subprocess.Popen(["wine", installer], env=m.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        installer_page(m, "&Next >")
+        m.info("press", INSTALLER, "&Next >")
+        controls = installer_page(m, "&Install")
+        offered = [text for kind, text in controls if kind == "Edit"]
+        check(offered == [folder], f"the folder page offers {offered}, not {folder}")
+        m.info("press", INSTALLER, "&Install")
+        installer_page(m, "&Finish", timeout=120)
+        m.info("press", INSTALLER, "&Finish")
+        check(process.wait(timeout=60) == 0, "the installer did not end cleanly")
+    finally:
+        if process.poll() is None:
+            process.kill()
+    deadline = time.time() + 30
+    while subprocess.run(["xdotool", "search", "--name", "^Form1$"], env=m.env,
+                         capture_output=True).returncode != 0:
+        check(time.time() < deadline, "the installer's last page did not start semafor")
+        time.sleep(0.1)
+    m.info("close", "Form1")
+    while subprocess.run(["xdotool", "search", "--name", "^Form1$"], env=m.env,
+                         capture_output=True).returncode == 0:
+        check(time.time() < deadline, "the program the installer started did not close")
+        time.sleep(0.1)
+
+
+def upgrades_in_place(m, previous, installer, version, scope, way):
     """The previous release installed into a folder of one's own, then this one run again
-    silently without a folder: upgraded where it is."""
+    without a folder, silently or by double-click: upgraded where it is."""
     switch, root, _, _ = SCOPES[scope]
     status = m.wine_status(previous, "/S", switch, *("/D=" + FOLDER).split())
     check(status == 0, f"{scope}: installing the previous release ended with status {status}")
     old = m.registry(root, UNINSTALL_KEY)["DisplayVersion"]
-    status = m.wine_status(installer, "/S")
-    check(status == 0, f"{scope}: the upgrade ended with status {status}")
+    if way == "silently":
+        status = m.wine_status(installer, "/S")
+        check(status == 0, f"{scope}: the upgrade ended with status {status}")
+    else:
+        double_click_upgrade(m, installer, FOLDER)
     entry = check_one_install(m, scope, FOLDER, version)
-    return entry, f"{scope}: {old} in {FOLDER} upgraded silently to {version} in place"
+    return entry, f"{scope}: {old} in {FOLDER} upgraded {way} to {version} in place"
 
 
 def stale_copy_uninstalled(m, entry, scope):
@@ -471,10 +528,15 @@ def upgrade(args):
     with Machine(args.wininfo) as m:
         for scope in SCOPES:
             entry, said = upgrades_in_place(m, args.previous_installer, args.installer,
-                                            args.version, scope)
+                                            args.version, scope, "silently")
             said += "; " + stale_copy_uninstalled(m, entry, scope)
             entry, moved = moves(m, args.installer, args.version, scope)
             said += "; " + moved
+            uninstall(m, entry, SCOPES[scope][1])
+            steps.append(said)
+            print(said, flush=True)
+            entry, said = upgrades_in_place(m, args.previous_installer, args.installer,
+                                            args.version, scope, "by double-click")
             uninstall(m, entry, SCOPES[scope][1])
             steps.append(said)
             print(said, flush=True)

@@ -17,6 +17,8 @@
 //   wininfo snap-window TITLE FILE.ppm the whole window rectangle, frame and title bar too
 //   wininfo close TITLE                the close command, as the title bar's close button sends
 //   wininfo shortcut FILE.lnk          the program a shortcut starts
+//   wininfo controls TITLE TIMEOUT_MS  the window's visible controls, one a line: CLASS<tab>TEXT
+//   wininfo press TITLE TEXT           clicks the window's visible button captioned TEXT
 //
 // The verbs it shares with xprobe, the X11 probe, come from probe.h.
 
@@ -27,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -48,10 +51,12 @@ std::wstring wide(const char *text)
 HWND findWindow(const char *title, int timeoutMs)
 {
     const double end = probe::nowMs() + timeoutMs;
+    // A program may keep a hidden window of the same title, as an NSIS installer does.
     for (;;) {
-        const HWND window = FindWindowW(nullptr, wide(title).c_str());
-        if (window && IsWindowVisible(window))
-            return window;
+        HWND window = nullptr;
+        while ((window = FindWindowExW(nullptr, window, nullptr, wide(title).c_str())))
+            if (IsWindowVisible(window))
+                return window;
         if (probe::nowMs() > end)
             fail("no such window");
         probe::sleepMs(20);
@@ -151,6 +156,55 @@ int shortcutTarget(const char *path)
     return 0;
 }
 
+// A control's text, asked of it: another program's controls keep theirs to themselves.
+std::string textOf(HWND control)
+{
+    wchar_t text[1024] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 1000, &length);
+    char utf8[sizeof text * 2];
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
+}
+
+std::vector<HWND> visibleControls(HWND window)
+{
+    std::vector<HWND> found;
+    EnumChildWindows(
+            window,
+            [](HWND child, LPARAM list) {
+                if (IsWindowVisible(child))
+                    reinterpret_cast<std::vector<HWND> *>(list)->push_back(child);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+int listControls(HWND window)
+{
+    for (HWND control : visibleControls(window)) {
+        char name[256] = {};
+        GetClassNameA(control, name, sizeof name);
+        std::printf("%s\t%s\n", name, textOf(control).c_str());
+    }
+    return 0;
+}
+
+int press(HWND window, const char *caption)
+{
+    for (HWND control : visibleControls(window)) {
+        char name[256] = {};
+        GetClassNameA(control, name, sizeof name);
+        if (std::string(name) == "Button" && textOf(control) == caption) {
+            PostMessageW(control, BM_CLICK, 0, 0);
+            return 0;
+        }
+    }
+    fail("no such button");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,8 +213,8 @@ int main(int argc, char **argv)
     // given coordinates scaled to 96 dots an inch, and reads the wrong part of the screen.
     SetProcessDPIAware();
     if (argc < 3)
-        fail("usage: wininfo find|wait-frame|pixels|watch|changes|snap|snap-window|close|shortcut "
-             "...");
+        fail("usage: wininfo find|wait-frame|pixels|watch|changes|snap|snap-window|close|shortcut|"
+             "controls|press ...");
     const std::string command = argv[1];
     if (command == "shortcut")
         return shortcutTarget(argv[2]);
@@ -181,7 +235,11 @@ int main(int argc, char **argv)
         const HWND window = findWindow(argv[2], std::atoi(argv[3]));
         return probe::waitFrame(reading(window, wanted.points), wanted.colours, end);
     }
+    if (command == "controls" && argc == 4)
+        return listControls(findWindow(argv[2], std::atoi(argv[3])));
     const HWND window = findWindow(argv[2], 0);
+    if (command == "press" && argc == 4)
+        return press(window, argv[3]);
     if (command == "pixels" && argc >= 4) {
         std::printf("%s\n", reading(window, probe::parsePoints(argc - 3, argv + 3))().c_str());
         return 0;
