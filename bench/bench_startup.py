@@ -7,6 +7,8 @@ floor (bench_floor: the same window with only Qt's own buttons and icon). A meas
 not a test: it prints a table and never fails on a figure.
 
     bench_startup.py --program PATH --floor PATH --probe PATH [--runs N]
+
+It uses the tests' harness: PYTHONPATH names tests/e2e (scripts/bench sets it).
 """
 import argparse
 import os
@@ -15,13 +17,14 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from e2e import BUTTON1, IDLE, LAMPS, Session, now_ms  # noqa: E402
+from harness.checks import now_ms
+from harness.signal import IDLE_COLOURS, LAMP_CENTRES, START_BUTTON
+from harness.xsession import Session
 
 # A frame is complete when the start button's face is painted and, for the program, the red
 # lamp shows; the floor has no lamp.
 BUTTON_FACE = "442,60=f4f4f4"
-RED_LAMP = f"{LAMPS[0][0]},{LAMPS[0][1]}={IDLE[0]}"
+RED_LAMP = f"{LAMP_CENTRES[0][0]},{LAMP_CENTRES[0][1]}={IDLE_COLOURS[0]}"
 
 
 def status_field(pid, field):
@@ -72,7 +75,7 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
 
-    with Session(args.program, args.probe) as session:
+    with Session(args) as session:
         figures = {"semafor": [], "floor": []}
         for _ in range(args.runs):
             figures["semafor"].append(start_once(session, args.program, [BUTTON_FACE, RED_LAMP]))
@@ -81,7 +84,7 @@ def main():
         session.start()
         time.sleep(1.0)
         stopped = wakeups_per_second(session)
-        session.click(BUTTON1)
+        session.click(START_BUTTON)
         time.sleep(0.5)
         running = wakeups_per_second(session)
         session.close()

@@ -6,10 +6,11 @@
 (bench_floor.exe: the same window with only Qt's own buttons and icon), in one Wine virtual
 desktop, alternating. A measurement, not a test: it prints a table and never fails on a figure.
 
-    bench_startup_wine.py --folder INSTALLED-FOLDER --floor bench_floor.exe --wininfo WININFO.exe
-                          [--runs N]
+    bench_startup_wine.py --folder INSTALLED-FOLDER --floor bench_floor.exe
+                          --winprobe WINPROBE.exe [--runs N]
 
 The floor is copied into the installed folder, so that both find the same Qt DLLs and plugins.
+It uses the tests' harness: PYTHONPATH names tests/e2e.
 """
 import argparse
 import os
@@ -19,17 +20,16 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "windows"))
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from e2e import LAMPS, IDLE, now_ms  # noqa: E402
-from wine_e2e import Machine  # noqa: E402
+from harness.checks import now_ms
+from harness.signal import IDLE_COLOURS, LAMP_CENTRES
+from harness.wine import Machine
 
 BUTTON_FACE = (442, 60)  # inside the start button, left of its caption
 
 
 def start_once(m, program, points):
     """Milliseconds from starting the program to the first frame showing all the points."""
-    waiter = subprocess.Popen(["wine", m.wininfo, "wait-frame", "Form1", "30000", *points],
+    waiter = subprocess.Popen(["wine", m.tools.winprobe, "wait-frame", "Form1", "30000", *points],
                               env=m.env, stdout=subprocess.PIPE, text=True)
     # The probe looks for the window from the moment it runs; a Windows process takes a while
     # to start under Wine.
@@ -46,19 +46,19 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--folder", required=True)
     parser.add_argument("--floor", required=True)
-    parser.add_argument("--wininfo", required=True)
+    parser.add_argument("--winprobe", required=True)
     parser.add_argument("--runs", type=int, default=9)
     args = parser.parse_args()
     floor = os.path.join(args.folder, "bench_floor.exe")
     shutil.copy(args.floor, floor)
     program = os.path.join(args.folder, "semafor.exe")
-    with Machine(args.wininfo) as m:
+    with Machine(args) as m:
         # The button's face as this Wine paints it, read once the program has settled.
         m.start(program)
         face = m.info("pixels", "Form1", "%d,%d" % BUTTON_FACE)
         m.close(m.programs[-1])
         button = "%d,%d=%s" % (*BUTTON_FACE, face)
-        red = "%d,%d=%s" % (*LAMPS[0], IDLE[0])
+        red = "%d,%d=%s" % (*LAMP_CENTRES[0], IDLE_COLOURS[0])
         figures = {"semafor": [], "floor": []}
         for _ in range(args.runs):
             figures["semafor"].append(start_once(m, program, [button, red]))

@@ -3,52 +3,23 @@
 
 #include "platform/canvas.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include <utility>
 
-namespace {
-
-// A stroked QPainter ellipse covers one pixel more than its box, and a brush-only one loses
-// its top row. A filled path with no pen covers exactly the box, symmetric on all four sides.
-void fillEllipse(QPainter &painter, const QRectF &box, TColor color)
-{
-    QPainterPath disc;
-    disc.addEllipse(box);
-    painter.fillPath(disc, toQColor(color));
-}
-
-} // namespace
-
-void paintShape(QPainter &painter, const TShape &shape)
-{
-    const QRectF box(shape.box);
-    if (shape.kind == TShape::Kind::Rectangle) {
-        painter.fillRect(box, toQColor(shape.brush));
-        return;
-    }
-    fillEllipse(painter, box, shape.pen);
-    // With the pen in the brush's colour, as lamps are drawn, the rim is already in place.
-    if (shape.brush != shape.pen && box.width() > 2 && box.height() > 2)
-        fillEllipse(painter, box.adjusted(1, 1, -1, -1), shape.brush);
-}
-
-TCanvas::TCanvas(Sink draw) : m_draw(std::move(draw)) { }
+TCanvas::TCanvas(Recipient recipient) : m_recipient(std::move(recipient)) { }
 
 void TCanvas::fillRect(int left, int top, int right, int bottom)
 {
-    draw(TShape::Kind::Rectangle, left, top, right, bottom);
+    record(TShape::Kind::Rectangle, left, top, right, bottom);
 }
 
 void TCanvas::ellipse(int left, int top, int right, int bottom)
 {
-    draw(TShape::Kind::Ellipse, left, top, right, bottom);
+    record(TShape::Kind::Ellipse, left, top, right, bottom);
 }
 
-void TCanvas::draw(TShape::Kind kind, int left, int top, int right, int bottom)
+void TCanvas::record(TShape::Kind kind, int left, int top, int right, int bottom)
 {
     if (right > left && bottom > top)
-        m_draw({kind, QRect(QPoint(left, top), QSize(right - left, bottom - top)), m_penColor,
-                m_brushColor});
+        m_recipient({kind, QRect(QPoint(left, top), QSize(right - left, bottom - top)), m_penColor,
+                     m_brushColor});
 }

@@ -4,40 +4,18 @@
 #ifndef PLATFORM_CANVAS_H
 #define PLATFORM_CANVAS_H
 
-#include "platform/color.h"
-
-#include <QRect>
+#include "platform/shape.h"
 
 #include <functional>
 
-class QPainter;
-
-// One drawing operation, in logical pixels: a box that includes its left and top edges and
-// excludes its right and bottom edges, filled with the brush; an ellipse is also rimmed by a
-// 1-pixel line of the pen.
-struct TShape
-{
-    enum class Kind { Rectangle, Ellipse };
-
-    Kind kind;
-    QRect box;
-    TColor pen;
-    TColor brush;
-};
-
-// Paints a shape with the box rules in logical pixels, clipped to the painter's device and
-// without anti-aliasing. On a device with a pixel ratio above 1 it is drawn at the device's
-// resolution, so that a disc's edge is round at the screen's own pixels.
-void paintShape(QPainter &painter, const TShape &shape);
-
-// A pen, a brush, and the operations that draw with them. Each operation is handed, as a
-// shape, to whatever shows it; a box with nothing inside draws nothing.
+// A pen, a brush, and the operations that draw with them. Each operation is recorded as a
+// shape and handed to whatever shows it; a box with nothing inside records nothing.
 class TCanvas
 {
 public:
-    using Sink = std::function<void(const TShape &)>;
+    using Recipient = std::function<void(const TShape &)>;
 
-    explicit TCanvas(Sink draw);
+    explicit TCanvas(Recipient recipient);
 
     TColor penColor() const { return m_penColor; }
     void setPenColor(TColor color) { m_penColor = color; }
@@ -50,9 +28,9 @@ public:
     void ellipse(int left, int top, int right, int bottom);
 
 private:
-    void draw(TShape::Kind kind, int left, int top, int right, int bottom);
+    void record(TShape::Kind kind, int left, int top, int right, int bottom);
 
-    Sink m_draw;
+    Recipient m_recipient;
     TColor m_penColor = 0x000000;
     TColor m_brushColor = 0xFFFFFF;
 };

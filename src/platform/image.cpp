@@ -32,7 +32,7 @@ TCanvas &TImage::canvas()
             throw std::bad_alloc();
         // The surface covers the whole control from now on: no background to erase first.
         setAttribute(Qt::WA_OpaquePaintEvent);
-        m_canvas.emplace([this](const TShape &shape) { draw(shape); });
+        m_canvas.emplace([this](const TShape &shape) { addShape(shape); });
     }
     return *m_canvas;
 }
@@ -52,7 +52,7 @@ QImage TImage::render(qreal ratio) const
     return surface;
 }
 
-void TImage::draw(const TShape &shape)
+void TImage::addShape(const TShape &shape)
 {
     const QRect bounds(QPoint(0, 0), m_size);
     const QRect changed = shape.box.intersected(bounds);

@@ -37,7 +37,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void draw(const TShape &shape);
+    // What the canvas records: the shape is kept, painted on the surface, and the box it
+    // changed shown.
+    void addShape(const TShape &shape);
     // A new surface at the ratio, showing every shape kept; null when memory is short.
     QImage render(qreal ratio) const;
 

@@ -22,8 +22,9 @@ import sys
 import tempfile
 import time
 
-from e2e import (DESCRIPTION_IDLE as IDLE, DESCRIPTIONS as LIT, PLACE, WINDOW, Failure,
-                 check, start_xvfb)
+from harness.checks import Failure, check
+from harness.signal import IDLE_DESCRIPTION, IMAGE, LIT_DESCRIPTIONS, PLACE
+from harness.xserver import start_xvfb
 
 
 def start_session_bus():
@@ -99,11 +100,11 @@ def test(pyatspi, program_pid, announcements):
     image = by_name.get("Semafor")
     check(image is not None, "no object named Semafor")
     check(image.getRole() == pyatspi.ROLE_IMAGE, f"the image is a {image.getRoleName()}")
-    check(image.description == IDLE, f"the idle image says {image.description!r}")
+    check(image.description == IDLE_DESCRIPTION, f"the idle image says {image.description!r}")
     extents = image.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     where = (extents.x, extents.y, extents.width, extents.height)
     # No window manager: the client area is at the window's place, the image inside it.
-    x, y, width, height = WINDOW["image"]
+    x, y, width, height = IMAGE
     check(where == (PLACE[0] + x, PLACE[1] + y, width, height), f"image extents {where}")
     focusable = image.getState().contains(pyatspi.STATE_FOCUSABLE)
     check(not focusable, "the image can take the focus")
@@ -117,9 +118,9 @@ def test(pyatspi, program_pid, announcements):
     start.queryAction().doAction(0)
     shown = follow_description(image, 8)
     stop.queryAction().doAction(0)
-    check(shown[0] == IDLE and shown[1] == LIT[0], f"the cycle began {shown[:2]}")
+    check(shown[0] == IDLE_DESCRIPTION and shown[1] == LIT_DESCRIPTIONS[0], f"the cycle began {shown[:2]}")
     for previous, current in zip(shown[1:], shown[2:]):
-        check(LIT.index(current) == (LIT.index(previous) + 1) % 3, f"{current} after {previous}")
+        check(LIT_DESCRIPTIONS.index(current) == (LIT_DESCRIPTIONS.index(previous) + 1) % 3, f"{current} after {previous}")
     # The action has been done when its call returns: a stopped signal's description stays.
     pump_events()
     frozen = image.description
@@ -231,10 +232,10 @@ def main():
                  if a is not None and a.get_process_id() == app.pid))}
         start, stop = buttons["Spustiť semafor"], buttons["Zastaviť semafor"]
         texts = hear_the_stop(buttons["Semafor"], told, "after the first run")
-        check(texts[0] == LIT[0], f"the first start was told as {texts[0]!r}")
+        check(texts[0] == LIT_DESCRIPTIONS[0], f"the first start was told as {texts[0]!r}")
         del told[:]
         # Starting again continues with the lamp after the one it stopped on.
-        first = LIT[(LIT.index(buttons["Semafor"].description) + 1) % 3]
+        first = LIT_DESCRIPTIONS[(LIT_DESCRIPTIONS.index(buttons["Semafor"].description) + 1) % 3]
         start.queryAction().doAction(0)
         follow_description(buttons["Semafor"], 9)
         check([text for _, text in told] == [first],

@@ -7,6 +7,7 @@ of its own, and checks what a user in a terminal gets: for a fatal cause, Qt's e
 then one line naming the cause, and status 1; never a crash or an abort with a core dump.
 
     startup.py --program PATH CASE
+    startup.py --list
 """
 import argparse
 import os
@@ -16,7 +17,9 @@ import subprocess
 import sys
 import tempfile
 
-from e2e import Failure, check, report, start_xvfb
+from harness.cases import Cases
+from harness.checks import Failure, check
+from harness.xserver import start_xvfb
 
 COOKIE = "0123456789abcdef0123456789abcdef"
 WRONG_COOKIE = "fedcba9876543210fedcba9876543210"
@@ -56,6 +59,9 @@ def keeps_running(program, env, args=()):
     raise Failure(f"ended with status {app.returncode}: {app.stderr.read()}")
 
 
+cases = Cases()
+
+
 def free_display():
     """A display number on which no X server listens."""
     number = 99
@@ -64,28 +70,33 @@ def free_display():
     return f":{number}"
 
 
-def case_offscreen(program):
+@cases()
+def offscreen(program):
     return keeps_running(program, clean_env(QT_QPA_PLATFORM="offscreen"))
 
 
-def case_minimal(program):
+@cases()
+def minimal(program):
     return keeps_running(program, clean_env(), args=["-platform", "minimal"])
 
 
-def case_bogus_plugin(program):
+@cases()
+def bogus_plugin(program):
     return fails_with(program, clean_env(QT_QPA_PLATFORM="bogus"),
                       'Could not find the Qt platform plugin "bogus"',
                       r'there is no Qt platform plugin named "bogus" \(available: .*xcb.*\)')
 
 
-def case_missing_display(program):
+@cases()
+def missing_display(program):
     display = free_display()
     return fails_with(program, clean_env(DISPLAY=display),
                       f"could not connect to display {display}",
                       f"no display is reachable at {display} .*")
 
 
-def case_remote_display(program):
+@cases()
+def remote_display(program):
     """A display over TCP, which the program cannot look at by itself: Qt's words stand."""
     return fails_with(program, clean_env(DISPLAY="127.0.0.1:99"),
                       "could not connect to display 127.0.0.1:99",
@@ -93,7 +104,8 @@ def case_remote_display(program):
                       r"display said is above.*\)")
 
 
-def case_wrong_cookie(program):
+@cases()
+def wrong_cookie(program):
     """An X server that is there, but demands a cookie the program does not have."""
     with tempfile.TemporaryDirectory(prefix="semafor-auth-") as folder:
         server_auth = os.path.join(folder, "server")
@@ -113,23 +125,23 @@ def case_wrong_cookie(program):
             xvfb.wait()
 
 
-def case_linuxfb(program):
+@cases()
+def linuxfb(program):
     return fails_with(program, clean_env(QT_QPA_PLATFORM="linuxfb:fb=/nonexistent/fb0"),
                       "linuxfb: Failed to initialize screen",
                       'the "linuxfb" platform found no screen')
 
 
-CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+def run(arguments, case, _):
+    with tempfile.TemporaryDirectory(prefix="semafor-startup-") as runtime:
+        os.environ["XDG_RUNTIME_DIR"] = runtime
+        return case(arguments.program)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with tempfile.TemporaryDirectory(prefix="semafor-startup-") as runtime:
-        os.environ["XDG_RUNTIME_DIR"] = runtime
-        return report(args.case, lambda: CASES[args.case](args.program))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program")
+    return cases.main(parser, ["program"], run)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 #include "platform/desktop/accessibility.h"
 #include "semafor.h"
 #include "signalpicture.h"
-#include "windows/importredirect.h"
+#include "importredirect.h"
 
 #include <QTest>
 

@@ -5,24 +5,24 @@
 // tests under Wine: only Win32 calls, so that it sees what Windows shows, not what Qt holds.
 // Points are in the window's client area; times are milliseconds since 1970, as the harness's.
 //
-//   wininfo find TITLE TIMEOUT_MS      the window rectangle (GetWindowRect) and the client area
+//   winprobe find TITLE TIMEOUT_MS      the window rectangle (GetWindowRect) and the client area
 //                                      on the screen: "outer L T R B client X Y W H"
-//   wininfo wait-frame TITLE TIMEOUT_MS X,Y=RRGGBB...
+//   winprobe wait-frame TITLE TIMEOUT_MS X,Y=RRGGBB...
 //                                      time when the window first shows those colours
-//   wininfo pixels TITLE X,Y...        those pixels now
-//   wininfo watch TITLE MS X,Y...      those pixels, then each change of them, with its time
-//   wininfo changes TITLE COUNT TIMEOUT_MS X,Y...
+//   winprobe pixels TITLE X,Y...        those pixels now
+//   winprobe watch TITLE MS X,Y...      those pixels, then each change of them, with its time
+//   winprobe changes TITLE COUNT TIMEOUT_MS X,Y...
 //                                      those pixels, then their next COUNT changes
-//   wininfo snap TITLE FILE.ppm        the client area as the screen shows it
-//   wininfo snap-window TITLE FILE.ppm the whole window rectangle, frame and title bar too
-//   wininfo close TITLE                the close command, as the title bar's close button sends
-//   wininfo shortcut FILE.lnk          the program a shortcut starts
-//   wininfo controls TITLE TIMEOUT_MS  the window's visible controls, one a line: CLASS<tab>TEXT
-//   wininfo press TITLE TEXT           clicks the window's visible button captioned TEXT
+//   winprobe snap TITLE FILE.ppm        the client area as the screen shows it
+//   winprobe snap-window TITLE FILE.ppm the whole window rectangle, frame and title bar too
+//   winprobe close TITLE                the close command, as the title bar's close button sends
+//   winprobe shortcut FILE.lnk          the program a shortcut starts
+//   winprobe controls TITLE TIMEOUT_MS  the window's visible controls, one a line: CLASS<tab>TEXT
+//   winprobe press TITLE TEXT           clicks the window's visible button captioned TEXT
 //
 // The verbs it shares with xprobe, the X11 probe, come from probe.h.
 
-#include "probe/probe.h"
+#include "probe.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-const char *const probe::name = "wininfo";
+const char *const probe::name = "winprobe";
 
 namespace {
 
@@ -213,7 +213,7 @@ int main(int argc, char **argv)
     // given coordinates scaled to 96 dots an inch, and reads the wrong part of the screen.
     SetProcessDPIAware();
     if (argc < 3)
-        fail("usage: wininfo find|wait-frame|pixels|watch|changes|snap|snap-window|close|shortcut|"
+        fail("usage: winprobe find|wait-frame|pixels|watch|changes|snap|snap-window|close|shortcut|"
              "controls|press ...");
     const std::string command = argv[1];
     if (command == "shortcut")

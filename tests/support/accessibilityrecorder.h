@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#ifndef ACCESSIBILITYEVENTS_H
-#define ACCESSIBILITYEVENTS_H
+#ifndef ACCESSIBILITYRECORDER_H
+#define ACCESSIBILITYRECORDER_H
 
 #include <QAccessible>
 #include <QList>
@@ -18,7 +18,7 @@
 // would be told: the kind of event and its object's name and description at that moment.
 // Qt hands events on only while its platform accessibility is active, as when a screen
 // reader listens; a test switches it on through Qt's platform API, as Qt's own tests do.
-class AccessibilityEvents
+class AccessibilityRecorder
 {
 public:
     struct Event
@@ -29,7 +29,7 @@ public:
         QString description;
     };
 
-    AccessibilityEvents()
+    AccessibilityRecorder()
     {
         current() = this;
         m_previous = QAccessible::installUpdateHandler(&record);
@@ -38,15 +38,15 @@ public:
             platform()->setActive(true);
         }
     }
-    ~AccessibilityEvents()
+    ~AccessibilityRecorder()
     {
         if (platform())
             platform()->setActive(m_wasActive);
         QAccessible::installUpdateHandler(m_previous);
         current() = nullptr;
     }
-    AccessibilityEvents(const AccessibilityEvents &) = delete;
-    AccessibilityEvents &operator=(const AccessibilityEvents &) = delete;
+    AccessibilityRecorder(const AccessibilityRecorder &) = delete;
+    AccessibilityRecorder &operator=(const AccessibilityRecorder &) = delete;
 
     static bool available() { return platform() != nullptr; }
 
@@ -81,9 +81,9 @@ private:
         QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
         return integration ? integration->accessibility() : nullptr;
     }
-    static AccessibilityEvents *&current()
+    static AccessibilityRecorder *&current()
     {
-        static AccessibilityEvents *recorder = nullptr;
+        static AccessibilityRecorder *recorder = nullptr;
         return recorder;
     }
     static bool isAnnouncement([[maybe_unused]] QAccessible::Event type)
@@ -108,4 +108,4 @@ private:
     }
 };
 
-#endif // ACCESSIBILITYEVENTS_H
+#endif // ACCESSIBILITYRECORDER_H

@@ -20,9 +20,9 @@
 //                                      WxH, then the colours at the middle of its top and bottom
 //                                      fifths, then the alpha of its corner
 //
-// The verbs it shares with wininfo, the Win32 probe, come from probe.h.
+// The verbs it shares with winprobe, the Win32 probe, come from probe.h.
 
-#include "probe/probe.h"
+#include "probe.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -4,10 +4,10 @@
 // Reads a window the way a Windows screen reader does, through UI Automation from another
 // process, for the end-to-end tests under Wine.
 //
-//   uiainfo tree TITLE TIMEOUT_MS    the window and everything in it, one element a line:
+//   uiaprobe tree TITLE TIMEOUT_MS    the window and everything in it, one element a line:
 //                                    DEPTH TAB CONTROL-TYPE TAB NAME TAB FULL-DESCRIPTION TAB
 //                                    HELP-TEXT
-//   uiainfo listen TITLE MS          subscribes to the window's notification events, says
+//   uiaprobe listen TITLE MS          subscribes to the window's notification events, says
 //                                    "listening" once it is, then prints each that arrives in
 //                                    MS milliseconds: KIND TAB PROCESSING TAB TEXT
 //
@@ -26,14 +26,14 @@ namespace {
 
 [[noreturn]] void fail(const char *message)
 {
-    std::fprintf(stderr, "uiainfo: %s\n", message);
+    std::fprintf(stderr, "uiaprobe: %s\n", message);
     std::exit(2);
 }
 
 void check(HRESULT result, const char *call)
 {
     if (FAILED(result)) {
-        std::fprintf(stderr, "uiainfo: %s: HRESULT 0x%08lx\n", call,
+        std::fprintf(stderr, "uiaprobe: %s: HRESULT 0x%08lx\n", call,
                      static_cast<unsigned long>(result));
         std::exit(3);
     }
@@ -166,7 +166,7 @@ private:
 int main(int argc, char **argv)
 {
     if (argc != 4)
-        fail("usage: uiainfo tree|listen TITLE MS");
+        fail("usage: uiaprobe tree|listen TITLE MS");
     const std::string command = argv[1];
     const int ms = std::atoi(argv[3]);
     check(CoInitializeEx(nullptr, COINIT_MULTITHREADED), "CoInitializeEx");

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#ifndef MESSAGEBOXES_H
-#define MESSAGEBOXES_H
+#ifndef MESSAGEBOXWATCHER_H
+#define MESSAGEBOXWATCHER_H
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,4 +30,4 @@ private:
     QTimer m_poll;
 };
 
-#endif // MESSAGEBOXES_H
+#endif // MESSAGEBOXWATCHER_H

@@ -3,7 +3,7 @@
 
 #include "platform/announcer.h"
 
-#include "accessibilityevents.h"
+#include "accessibilityrecorder.h"
 
 #include <QTest>
 #include <QTimer>
@@ -19,7 +19,7 @@ class TestAnnouncer : public QObject
 private slots:
     void initTestCase()
     {
-        if (!AccessibilityEvents::available())
+        if (!AccessibilityRecorder::available())
             QSKIP("this platform has no accessibility to hand events to");
     }
 
@@ -70,7 +70,7 @@ void TestAnnouncer::changesAreToldWhenTheyStartAndWhereTheyRest()
     TAnnouncer announcer(&subject, never);
     QTimer *settling = settlingTimer(announcer);
     QVERIFY(settling);
-    AccessibilityEvents events;
+    AccessibilityRecorder events;
     // Changes that come while the settling time runs: only the first is told at once.
     for (const QString &change : std::as_const(changes)) {
         announcer.announce(change);
@@ -107,7 +107,7 @@ void TestAnnouncer::changesAfterARestStartAgain()
     TAnnouncer announcer(&subject, never);
     QTimer *settling = settlingTimer(announcer);
     QVERIFY(settling);
-    AccessibilityEvents events;
+    AccessibilityRecorder events;
     announcer.announce(QStringLiteral("a"));
     announcer.announce(QStringLiteral("b"));
     settle(settling);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "messageboxes.h"
+#include "messageboxwatcher.h"
 #include "semafor.h"
 #include "signalpicture.h"
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "platform/canvas.h"
+#include "platform/shape.h"
 
 #include <QPainter>
 #include <QTest>

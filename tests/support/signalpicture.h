@@ -43,11 +43,21 @@ inline const QRect housing(signaldata::housing[0], signaldata::housing[1], signa
 inline constexpr QRgb background = 0xff000000 | signaldata::background;
 inline constexpr QRgb housingColour = 0xff000000 | signaldata::housingColour;
 
-// What the image tells a screen reader it shows: with no lamp lit (-1), or with one.
+// The idle signal's "lit lamp": none.
+inline constexpr int noLamp = -1;
+
+// The lamp lit once the cycle has ticked `ticks` times: none before the first tick, then red,
+// amber, green, red...
+inline constexpr int litAfter(int ticks)
+{
+    return ticks == 0 ? noLamp : (ticks - 1) % 3;
+}
+
+// What the image tells a screen reader it shows: with no lamp lit (noLamp), or with one.
 inline QString description(int lit)
 {
-    return QString::fromUtf8(lit < 0 ? signaldata::idleDescription
-                                     : signaldata::litDescriptions[lit]);
+    return QString::fromUtf8(lit == noLamp ? signaldata::idleDescription
+                                           : signaldata::litDescriptions[lit]);
 }
 
 // Colours of the three lamps, read at their centres.
@@ -72,10 +82,10 @@ inline std::array<QRgb, 3> litColours(int lit)
     return colours;
 }
 
-// The colours of the idle signal for `lit` < 0, else those with lamp `lit` lit.
+// The colours of the idle signal for noLamp, else those with lamp `lit` lit.
 inline std::array<QRgb, 3> signalColours(int lit)
 {
-    return lit < 0 ? idleColours() : litColours(lit);
+    return lit == noLamp ? idleColours() : litColours(lit);
 }
 
 // Checks every pixel: white background, black housing, and each lamp a solid disc of its

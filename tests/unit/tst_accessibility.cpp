@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "accessibilityevents.h"
+#include "accessibilityrecorder.h"
 #include "paintrecorder.h"
 #include "platform/desktop/accessibility.h"
 #include "platform/announcer.h"
@@ -77,7 +77,7 @@ void TestAccessibility::imageSaysWhichLampIsLit_data()
 {
     QTest::addColumn<int>("tickCount");
     QTest::addColumn<QString>("said");
-    QTest::newRow("idle") << 0 << description(-1);
+    QTest::newRow("idle") << 0 << description(noLamp);
     QTest::newRow("red") << 1 << description(0);
     QTest::newRow("amber") << 2 << description(1);
     QTest::newRow("green") << 3 << description(2);
@@ -98,7 +98,7 @@ void TestAccessibility::imageSaysWhichLampIsLit()
     PaintRecorder recorder;
     form.Image1->installEventFilter(&recorder);
 
-    AccessibilityEvents events;
+    AccessibilityRecorder events;
     QVERIFY(startAndTick(form, tickCount));
     form.Button2->click();
     QCoreApplication::processEvents();
@@ -108,7 +108,7 @@ void TestAccessibility::imageSaysWhichLampIsLit()
     QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Semafor"));
     QCOMPARE(image->text(QAccessible::Description), said);
     // Each lamp change was told as it happened, in the order of the cycle.
-    if (AccessibilityEvents::available()) {
+    if (AccessibilityRecorder::available()) {
         QStringList changes;
         for (int k = 0; k < tickCount; ++k)
             changes.append(description(k % 3));
@@ -116,7 +116,7 @@ void TestAccessibility::imageSaysWhichLampIsLit()
     }
 
     // Telling changes no pixel and asks for no repaint beyond the lamps themselves.
-    const int lit = tickCount == 0 ? -1 : (tickCount - 1) % 3;
+    const int lit = litAfter(tickCount);
     const QString mismatch = signalMismatch(form.Image1->picture(), signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QRegion lampBoxes;
@@ -142,11 +142,11 @@ void TestAccessibility::runningSignalIsToldAsItStartsAndWhereItStops()
 {
     QFETCH(int, tickCount);
     QFETCH(QStringList, told);
-    if (!AccessibilityEvents::available())
+    if (!AccessibilityRecorder::available())
         QSKIP("this platform has no accessibility to hand events to");
     VYBER_FARBY = 1;
     TForm1 form;
-    AccessibilityEvents events;
+    AccessibilityRecorder events;
     QVERIFY(startAndTick(form, tickCount));
     // Only the start is told while the signal runs, however many lamps change.
     QCOMPARE(events.told(), told.mid(0, 1));

@@ -5,7 +5,7 @@
 #define PROBE_H
 
 // What the screen probes of the end-to-end tests share, whatever window system they read (X11
-// for xprobe, Win32 for wininfo): the points they are asked about, the colours they answer
+// for xprobe, Win32 for winprobe): the points they are asked about, the colours they answer
 // with, how they wait for a frame and follow one changing, and the pictures they write. A
 // probe gives the one thing that differs, how to read its screen.
 //

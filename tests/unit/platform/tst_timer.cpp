@@ -12,7 +12,7 @@
 #include <thread>
 
 #ifdef Q_OS_WIN
-#include "windows/importredirect.h"
+#include "importredirect.h"
 #endif
 
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 
 #include "platform/guard.h"
 
-#include "messageboxes.h"
+#include "messageboxwatcher.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -27,7 +27,7 @@ void TestScaled::pictureHoldsTheScreensOwnPixels_data()
 {
     QTest::addColumn<int>("tickCount");
     QTest::addColumn<int>("lit");
-    QTest::newRow("idle") << 0 << -1;
+    QTest::newRow("idle") << 0 << noLamp;
     QTest::newRow("red") << 1 << 0;
     QTest::newRow("amber") << 2 << 1;
     QTest::newRow("green") << 3 << 2;

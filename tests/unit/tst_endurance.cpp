@@ -33,16 +33,17 @@ std::optional<size_t> allocatedBytes()
 #endif
 }
 
-// The lit lamp read off the picture: -1 for the idle signal, -2 for anything else.
-int litLamp(const QImage &picture)
+// The lit lamp read off the picture, noLamp for the idle signal; nothing where the lamps show
+// neither.
+std::optional<int> litLamp(const QImage &picture)
 {
     const std::array<QRgb, 3> colours = lampColours(picture);
     if (colours == idleColours())
-        return -1;
+        return noLamp;
     for (int lamp = 0; lamp < 3; ++lamp)
         if (colours == litColours(lamp))
             return lamp;
-    return -2;
+    return std::nullopt;
 }
 
 } // namespace
@@ -85,16 +86,14 @@ void TestEndurance::randomClicksAndTicksKeepTheInvariants()
         QVERIFY2(running || ticks == ticksBefore, qPrintable(where + ": a tick while stopped"));
         QVERIFY2(form.Timer1->isEnabled() == running, qPrintable(where));
         QVERIFY2(VYBER_FARBY == ticks % 3 + 1, qPrintable(where));
-        QVERIFY2(litLamp(form.Image1->picture()) == (ticks == 0 ? -1 : (ticks - 1) % 3),
-                 qPrintable(where));
+        QVERIFY2(litLamp(form.Image1->picture()) == litAfter(ticks), qPrintable(where));
     }
     form.Button2->click();
     const int stoppedAt = ticks;
     QTest::qWait(50);
     QCOMPARE(ticks, stoppedAt);
     QVERIFY2(ticks > 100, qPrintable(QString::number(ticks)));
-    const QString mismatch = signalMismatch(form.Image1->picture(),
-                                            signalColours(ticks == 0 ? -1 : (ticks - 1) % 3));
+    const QString mismatch = signalMismatch(form.Image1->picture(), signalColours(litAfter(ticks)));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

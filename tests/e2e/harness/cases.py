@@ -1,0 +1,51 @@
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
+"""A driver is a list of cases, each a function named once. The build asks a driver for them
+(--list) and makes one test of each; a case that prepares what the others use is listed as
+"setup", one that takes it away again as "cleanup"."""
+import subprocess
+import sys
+
+from harness.checks import Failure
+
+
+class Cases:
+    def __init__(self):
+        self.cases = {}
+
+    def __call__(self, role=None, **settings):
+        """Adds the function as a case, named as it is, with its role and its settings."""
+        def add(function):
+            self.cases[function.__name__] = (function, role, settings)
+            return function
+        return add
+
+    def main(self, parser, needed, run):
+        """Lists the cases, or runs the one named with run(arguments, function, settings) and
+        prints what it saw, or why it failed; returns the exit status. `needed` are the
+        options a run cannot do without."""
+        parser.add_argument("--list", action="store_true", help="list the cases and end")
+        parser.add_argument("case", nargs="?", choices=list(self.cases))
+        arguments = parser.parse_args()
+        if arguments.list:
+            for name, (_, role, _) in self.cases.items():
+                print(f"{name}\t{role}" if role else name)
+            return 0
+        missing = [option for option in needed if getattr(arguments, option) is None]
+        if arguments.case is None or missing:
+            parser.error("a case and --" + ", --".join(needed) + " are needed")
+        function, _, settings = self.cases[arguments.case]
+        return report(arguments.case, lambda: run(arguments, function, settings))
+
+
+def report(name, run):
+    """Runs one case and prints what it saw, or why it failed; returns the exit status."""
+    try:
+        said = run()
+    except (Failure, subprocess.SubprocessError, KeyError) as error:
+        print(f"FAIL {name}: {error}", file=sys.stderr)
+        return 1
+    print(f"{name}: {said}" if isinstance(said, str) else
+          "\n".join(f"{name}: {line}" for line in said))
+    return 0

@@ -1,0 +1,84 @@
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
+"""The watch on the lamps: a screen probe (xprobe or winprobe) reads the lamps' centres and
+tells each change with its time; these read the signal's state and order off what it saw. A
+session here is anything with changes(), watch() and click(): the program on Xvfb, or under
+Wine."""
+import subprocess
+
+from harness.checks import check
+from harness.signal import IDLE_COLOURS, LAMP_NAMES, LIT_COLOURS, START_BUTTON
+
+# Only ends a wait on a program that stopped changing; never a bound on how fast it is.
+CHANGES_TIMEOUT_MS = 60000
+
+
+class Watch:
+    """A screen probe reading pixels: started, and returned once it has read them the first
+    time, so that whatever is done next is seen from before it."""
+
+    def __init__(self, command, env):
+        self.probe = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, text=True)
+        self.first = self.probe.stdout.readline()
+        check(self.first, "the probe could not read the window")
+
+    def readings(self):
+        """(time, [colours]) for the first reading and each change after it."""
+        out, _ = self.probe.communicate(timeout=CHANGES_TIMEOUT_MS / 1000 + 30)
+        check(self.probe.returncode == 0,
+              "the window stopped changing" if self.probe.returncode == 4
+              else "the probe could not read the window")
+        result = []
+        for line in (self.first + out).splitlines():
+            at, *colours = line.split()
+            result.append((float(at), colours))
+        return result
+
+
+def lit_lamp(colours):
+    """Index of the one lit lamp, None for the idle signal; fails on anything else."""
+    lit = [i for i, c in enumerate(colours) if c == LIT_COLOURS[i]]
+    idle = [i for i, c in enumerate(colours) if c == IDLE_COLOURS[i]]
+    check(len(lit) + len(idle) == 3, f"lamps show {colours}")
+    check(len(lit) <= 1, f"more than one lamp lit: {colours}")
+    return lit[0] if lit else None
+
+
+def phases(seen):
+    """The lit lamp of each reading after the first change."""
+    return [lit_lamp(colours) for _, colours in seen[1:]]
+
+
+def check_order(lit, start=None):
+    check(all(lamp is not None for lamp in lit), f"a reading with no lamp lit: {lit}")
+    for previous, current in zip([start] + lit, lit):
+        if previous is not None:
+            check(current == (previous + 1) % 3,
+                  f"{LAMP_NAMES[current]} came after {LAMP_NAMES[previous]}")
+
+
+def check_cycle(s):
+    """Start runs red, amber, green, red... one lamp lit, the first change a period after the
+    click, not at once."""
+    watcher = s.changes(10)
+    clicked = s.click(START_BUTTON)
+    seen = watcher.readings()
+    lit = phases(seen)
+    check(lit[0] == 0, f"the first lamp lit is {LAMP_NAMES[lit[0]]}")
+    check_order(lit)
+    # A lower bound: a busy machine makes the tick later, never sooner.
+    first = seen[1][0] - clicked
+    check(first >= 250, f"first change {first:.0f} ms after the click")
+    return (f"{len(lit)} changes {' '.join(LAMP_NAMES[lamp][0] for lamp in lit)}, "
+            f"first {first:.0f} ms after click")
+
+
+def lamp_frozen_on(s, what):
+    """Checks that nothing changes for a while, and gives the lamp lit then (None for none): a
+    tick the program had already taken when it was stopped may still show, once; a running
+    signal would change four times. The bound is the behaviour itself, and a busy machine only
+    makes a running signal change less."""
+    seen = s.watch(1200).readings()
+    check(len(seen) <= 2, f"{what} did not stop the signal: {seen}")
+    return lit_lamp(seen[-1][1])

@@ -1,0 +1,93 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
+// Judges the signal on a snapshot of the window with the one description every test holds
+// pictures against (signalpicture.h), so that the end-to-end tests, which read the screen
+// from outside, ask it rather than judge pixels again.
+//
+//   picture SNAPSHOT.ppm SCALE    the client area's snapshot, taken at the screen's scale
+//
+// It prints the lit lamp ("idle" for none) and, at a whole scale above 1, how many
+// SCALE x SCALE blocks on the red lamp's box are not of one colour: none would be the picture
+// at a scale of 1, enlarged. Status 1, with what is wrong, when the image is not exactly the
+// signal with one lamp lit or none; status 2 on a snapshot it cannot read.
+
+#include "signalpicture.h"
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+
+namespace {
+
+// The lamp lit on the picture, noLamp for none; nothing where the lamps show neither.
+std::optional<int> litLamp(const QImage &picture)
+{
+    std::array<QRgb, 3> colours;
+    for (size_t i = 0; i < lamps.size(); ++i)
+        colours[i] = picture.pixel(
+                (QPointF(lamps[i].box.center()) * picture.devicePixelRatio()).toPoint());
+    for (int lamp = noLamp; lamp < 3; ++lamp)
+        if (colours == signalColours(lamp))
+            return lamp;
+    return std::nullopt;
+}
+
+int mixedBlocks(const QImage &picture, int scale)
+{
+    const QRect box = lamps[0].box;
+    int mixed = 0;
+    for (int y = box.top() * scale; y <= box.bottom() * scale; y += scale)
+        for (int x = box.left() * scale; x <= box.right() * scale; x += scale) {
+            std::set<QRgb> colours;
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    colours.insert(picture.pixel(x + dx, y + dy));
+            mixed += colours.size() > 1;
+        }
+    return mixed;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bool scaleRead = false;
+    const double scale = argc == 3 ? QByteArray(argv[2]).toDouble(&scaleRead) : 0;
+    if (!scaleRead || scale < 1) {
+        std::fputs("usage: picture SNAPSHOT.ppm SCALE\n", stderr);
+        return 2;
+    }
+    const QImage snapshot(QString::fromLocal8Bit(argv[1]));
+    const QSize size(int(std::ceil(pictureSize.width() * scale)),
+                     int(std::ceil(pictureSize.height() * scale)));
+    const QRect area(QPoint(int(signaldata::image[0] * scale), int(signaldata::image[1] * scale)),
+                     size);
+    if (!snapshot.rect().contains(area)) {
+        std::fprintf(stderr, "picture: %s holds no image at %g\n", argv[1], scale);
+        return 2;
+    }
+    QImage picture = snapshot.copy(area).convertToFormat(QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    const std::optional<int> shown = litLamp(picture);
+    if (!shown) {
+        std::puts("the lamps show no state of the signal");
+        return 1;
+    }
+    const int lit = *shown;
+    // At the scale of 1 every pixel is known exactly; above it, edges may fall either way.
+    const QString mismatch = scale == 1 ? signalMismatch(picture, signalColours(lit))
+                                        : scaledSignalMismatch(picture, signalColours(lit));
+    if (!mismatch.isEmpty()) {
+        std::puts(qPrintable(mismatch));
+        return 1;
+    }
+    std::printf("%s", lit == noLamp ? "idle" : lamps[lit].name);
+    if (scale > 1 && scale == std::floor(scale))
+        std::printf(" %d", mixedBlocks(picture, int(scale)));
+    std::puts("");
+    return 0;
+}
