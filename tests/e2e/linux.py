@@ -65,7 +65,7 @@ def window_icon(s):
 
 
 @cases()
-def captions(s):
+def captions_whole(s):
     """Both captions are drawn whole inside their buttons, with a margin on each side."""
     s.start()
     return s.check_captions(s.snap("window"))
