@@ -78,7 +78,9 @@ inline Wanted parseWanted(int count, char **arguments)
         if (std::sscanf(arguments[i], "%d,%d=%6s", &point.x, &point.y, colour) != 3)
             fail("wanted pixels are written X,Y=RRGGBB");
         wanted.points.push_back(point);
-        wanted.colours += (wanted.colours.empty() ? "" : " ") + std::string(colour);
+        if (!wanted.colours.empty())
+            wanted.colours += ' ';
+        wanted.colours += colour;
     }
     return wanted;
 }

@@ -109,8 +109,9 @@ probe::Reading reading(HWND window, const std::vector<Point> &points)
         for (const Point &point : points) {
             const unsigned char *pixel =
                     &pixels[(size_t(point.y - box.top) * box.width + (point.x - box.left)) * 4];
-            line += (line.empty() ? "" : " ")
-                    + probe::colourWord(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
+            if (!line.empty())
+                line += ' ';
+            line += probe::colourWord(pixel[2] << 16 | pixel[1] << 8 | pixel[0]);
         }
         return line;
     };

@@ -91,9 +91,11 @@ probe::Reading reading(Display *display, Window window, const std::vector<Point>
         if (!image)
             return std::string();
         std::string line;
-        for (const Point &point : points)
-            line += (line.empty() ? "" : " ")
-                    + probe::colourWord(XGetPixel(image, point.x - box.left, point.y - box.top));
+        for (const Point &point : points) {
+            if (!line.empty())
+                line += ' ';
+            line += probe::colourWord(XGetPixel(image, point.x - box.left, point.y - box.top));
+        }
         XDestroyImage(image);
         return line;
     };
