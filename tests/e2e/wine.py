@@ -31,10 +31,10 @@ from harness.wine import Machine
 cases = Cases()
 
 
-def installed(m):
+def install_entry(m):
     """The per-machine install's Apps & features entry."""
     entry = m.registry("HKLM", UNINSTALL_KEY)
-    check(entry is not None, "no Apps & features entry: the install case did not run")
+    check(entry is not None, "no Apps & features entry: the installed case did not run")
     return entry
 
 
@@ -44,7 +44,7 @@ def start_installed(m):
 
 
 @cases("setup")
-def install(m, args):
+def installed(m, args):
     """Installed silently: an Apps & features entry with icon and uninstaller, and a Start-menu
     shortcut to the program."""
     m.wine(args.installer, "/S", timeout=120)
@@ -78,7 +78,7 @@ def window_place(m, args):
 @cases()
 def idle_picture(m, args):
     """The idle picture exact, and both captions whole in Tahoma, Windows' UI font."""
-    folder = installed(m)["InstallLocation"]
+    folder = install_entry(m)["InstallLocation"]
     app = start_installed(m)
     shot = m.snap("idle")
     lit, _ = m.judge(shot, folder)
@@ -201,7 +201,7 @@ def keyboard(m, args):
 def refused_while_running(m, args):
     """With semafor running from the folder, neither a silent install over it nor a silent
     uninstall changes anything; both end with status 2, and the entry stays."""
-    entry = installed(m)
+    entry = install_entry(m)
     before = folder_state(m, entry["InstallLocation"])
     app = m.start(entry["InstallLocation"] + r"\semafor.exe")
     status = m.wine_status(args.installer, "/S")
@@ -223,7 +223,7 @@ def refused_while_running(m, args):
 @cases()
 def install_again(m, args):
     """Installed again over the installed copy, as an upgrade in place."""
-    entry = installed(m)
+    entry = install_entry(m)
     status = m.wine_status(args.installer, "/S")
     check(status == 0, f"installing over the installed copy ended with status {status}")
     check(m.registry("HKLM", UNINSTALL_KEY) == entry, "installing again changed the entry")
@@ -234,7 +234,7 @@ def install_again(m, args):
 def side_by_side(m, args):
     """A per-user install beside the per-machine one: told apart in Apps & features, and its
     uninstaller, run without a switch, takes away its own install and nothing of the other."""
-    machine_entry = installed(m)
+    machine_entry = install_entry(m)
     machine_files = folder_state(m, machine_entry["InstallLocation"])
     status = m.wine_status(args.installer, "/S", "/CurrentUser")
     check(status == 0, f"the per-user install ended with status {status}")
@@ -268,13 +268,13 @@ def side_by_side(m, args):
 
 @cases("cleanup")
 def uninstalled(m, args):
-    uninstall(m, installed(m), "HKLM")
+    uninstall(m, install_entry(m), "HKLM")
     check(not os.path.exists(m.unix(SHORTCUT)), "the Start-menu shortcut is still there")
     return "uninstalled silently and waited for: no file, shortcut or registry key left"
 
 
 def run(args, case, _):
-    if case is install:
+    if case is installed:
         shutil.rmtree(args.machine, ignore_errors=True)
     try:
         with Machine(args, prefix=args.machine) as m:
