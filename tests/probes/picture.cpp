@@ -23,19 +23,6 @@
 
 namespace {
 
-// The lamp lit on the picture, noLamp for none; nothing where the lamps show neither.
-std::optional<int> litLamp(const QImage &picture)
-{
-    std::array<QRgb, 3> colours;
-    for (size_t i = 0; i < lamps.size(); ++i)
-        colours[i] = picture.pixel(
-                (QPointF(lamps[i].box.center()) * picture.devicePixelRatio()).toPoint());
-    for (int lamp = noLamp; lamp < 3; ++lamp)
-        if (colours == signalColours(lamp))
-            return lamp;
-    return std::nullopt;
-}
-
 int mixedBlocks(const QImage &picture, int scale)
 {
     const QRect box = lamps[0].box;

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 struct Lamp
 {
@@ -60,12 +61,13 @@ inline QString description(int lit)
                                            : signaldata::litDescriptions[lit]);
 }
 
-// Colours of the three lamps, read at their centres.
+// Colours of the three lamps, read at their centres, on a picture at any device pixel ratio.
 inline std::array<QRgb, 3> lampColours(const QImage &picture)
 {
     std::array<QRgb, 3> colours;
     for (size_t i = 0; i < lamps.size(); ++i)
-        colours[i] = picture.pixel(lamps[i].box.center());
+        colours[i] = picture.pixel(
+                (QPointF(lamps[i].box.center()) * picture.devicePixelRatio()).toPoint());
     return colours;
 }
 
@@ -86,6 +88,17 @@ inline std::array<QRgb, 3> litColours(int lit)
 inline std::array<QRgb, 3> signalColours(int lit)
 {
     return lit == noLamp ? idleColours() : litColours(lit);
+}
+
+// The lit lamp read off the picture, noLamp for the idle signal; nothing where the lamps show
+// neither.
+inline std::optional<int> litLamp(const QImage &picture)
+{
+    const std::array<QRgb, 3> colours = lampColours(picture);
+    for (int lamp = noLamp; lamp < 3; ++lamp)
+        if (colours == signalColours(lamp))
+            return lamp;
+    return std::nullopt;
 }
 
 // Checks every pixel: white background, black housing, and each lamp a solid disc of its

@@ -33,19 +33,6 @@ std::optional<size_t> allocatedBytes()
 #endif
 }
 
-// The lit lamp read off the picture, noLamp for the idle signal; nothing where the lamps show
-// neither.
-std::optional<int> litLamp(const QImage &picture)
-{
-    const std::array<QRgb, 3> colours = lampColours(picture);
-    if (colours == idleColours())
-        return noLamp;
-    for (int lamp = 0; lamp < 3; ++lamp)
-        if (colours == litColours(lamp))
-            return lamp;
-    return std::nullopt;
-}
-
 } // namespace
 
 class TestEndurance : public QObject
