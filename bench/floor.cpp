@@ -31,6 +31,11 @@ int main(int argc, char *argv[])
     start.setGeometry(440, 48, 98, 24);
     QPushButton stop(QString::fromUtf8("Zastavi\u0165 semafor"), &window);
     stop.setGeometry(440, 88, 96, 24);
+#ifdef Q_OS_WASM
+    // As the program shows its window in a browser: framed at its place, not filling the page.
+    window.setVisible(true);
+#else
     window.show();
+#endif
     return QApplication::exec();
 }

@@ -2,6 +2,16 @@
 # SPDX-License-Identifier: MIT
 
 # Included by the top-level CMakeLists.txt: paths are the project's.
+if(EMSCRIPTEN)
+    include(${CMAKE_CURRENT_LIST_DIR}/WebPage.cmake)
+    set(SEMAFOR_QT_SOURCE "" CACHE STRING
+        "The source package and version that Qt for the web was built from, for the notices")
+    if(NOT SEMAFOR_QT_SOURCE)
+        message(FATAL_ERROR "SEMAFOR_QT_SOURCE is not set: scripts/web-qt --source names it")
+    endif()
+    semafor_install_web_page("${SEMAFOR_QT_SOURCE}")
+    return()
+endif()
 if(WIN32)
     # Windows programs keep their DLLs and plugins beside them, in one folder.
     install(TARGETS semafor RUNTIME DESTINATION .)

@@ -29,7 +29,9 @@ void TAnnouncer::announce(const QString &text)
 
 void TAnnouncer::tell(const QString &text)
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if defined(Q_OS_WASM)
+    m_liveRegion.say(text);
+#elif QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(m_subject, text);
     QAccessible::updateAccessibility(&announcement);
 #else

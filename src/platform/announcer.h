@@ -11,6 +11,10 @@
 
 #include <chrono>
 
+#ifdef Q_OS_WASM
+#include "platform/web/page.h"
+#endif
+
 // Tells a screen reader of changes to a control that happen away from the keyboard focus,
 // which it would otherwise keep quiet about.
 //
@@ -35,6 +39,10 @@ private:
     QWidget *m_subject;
     QTimer *m_settling;
     QString m_latest;
+#ifdef Q_OS_WASM
+    // Qt's accessibility in the browser tells no announcement; a live region of the page does.
+    TLiveRegion m_liveRegion;
+#endif
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QWidget *m_notification;
 #endif

@@ -13,6 +13,10 @@
 #include <new>
 #include <optional>
 
+#ifdef Q_OS_WASM
+#include "platform/web/page.h"
+#endif
+
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
 #include <xcb/xcb.h>
 
@@ -185,5 +189,8 @@ std::unique_ptr<QApplication> StartupGuard::openApplication(int &argc, char **ar
     if (!QGuiApplication::primaryScreen())
         fail(QStringLiteral("the \"%1\" platform found no screen")
                      .arg(QGuiApplication::platformName()));
+#ifdef Q_OS_WASM
+    addEmbeddedFonts();
+#endif
     return application;
 }

@@ -6,6 +6,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#ifdef Q_OS_WASM
+#include "platform/web/page.h"
+#endif
+
 #ifdef Q_OS_WIN
 #include <QFont>
 
@@ -209,6 +213,19 @@ void useDesktopFont([[maybe_unused]] QWidget *window)
 void showPainted(QWidget *window)
 {
     useDesktopFont(window);
+#ifdef Q_OS_WASM
+    // The browser lays a window's frame out only once the window is shown, and draws nothing
+    // before the program gives control back: placed right after it is shown, the window is
+    // first seen at its place. The page's screen area is the desktop, and places on it are
+    // counted from its top-left corner, which the page's own content may push down. show()
+    // would fill the area with the window, as the browser's platform shows every window that
+    // is not a dialog; a window of a desktop keeps its place and frame.
+    const QPoint place = window->geometry().topLeft();
+    tellPageWhenClosed(window);
+    window->setVisible(true);
+    window->move(window->screen()->geometry().topLeft() + place);
+    keepOnScreen(window);
+#else
 #ifdef Q_OS_WIN
     // Qt takes a frame's side and bottom borders for the invisible ones of Windows 10 and puts
     // the visible frame off pos(), so the window rectangle that Windows reports, and that
@@ -234,4 +251,5 @@ void showPainted(QWidget *window)
     }
 #endif
     window->show();
+#endif
 }

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
+"""The web page's download sizes and its start-up in headless Chromium, beside the toolkit's
+floor (bench_floor built for the web: the same window with only Qt's own buttons and icon,
+on the same page). A measurement, not a test: it prints tables and never fails on a figure.
+
+    bench_web.py --page FOLDER --floor FOLDER [--variant NAME=FOLDER...] [--runs N]
+
+FOLDER is a build folder for the web: its src/ (or bench/, for the floor) holds the module.
+It uses the tests' harness: PYTHONPATH names tests/e2e (scripts/bench sets it).
+"""
+import argparse
+import gzip
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+from harness.browser import Browser, Server
+from harness.page import CANVAS
+from harness.signal import IDLE_COLOURS, LAMP_CENTRES
+
+# A frame is complete when the start button's face is painted and, for the program, the red
+# lamp shows; the floor has no lamp. Checked on every animation frame from the page's start,
+# and timed from the navigation (performance.now()).
+BUTTON_FACE = (442, 60, "f4f4f4")
+RED_LAMP = (*LAMP_CENTRES[0], IDLE_COLOURS[0])
+WATCH = """(() => {
+    const wanted = %s;
+    const hex = v => v.toString(16).padStart(2, '0');
+    const look = () => {
+        const canvas = %s;
+        if (canvas && canvas.width > 0) {
+            const context = canvas.getContext('2d');
+            const scale = canvas.width / canvas.getBoundingClientRect().width;
+            if (wanted.every(([x, y, colour]) => {
+                const [r, g, b] =
+                    context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data;
+                return hex(r) + hex(g) + hex(b) === colour;
+            })) {
+                window.semaforFirstFrame = performance.now();
+                return;
+            }
+        }
+        requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);
+})()"""
+
+
+def sizes(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    brotli = subprocess.run(["brotli", "-q", "11", "-c", path], capture_output=True, check=True)
+    return len(data), len(gzip.compress(data, 9, mtime=0)), len(brotli.stdout)
+
+
+def page_folder(build, program):
+    """The shipped page with `program`'s module in it: the program's own files, or the floor's
+    put in their place."""
+    folder = tempfile.mkdtemp(prefix="semafor-bench.")
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging", "web")
+    shutil.copy(os.path.join(source, "index.html"), folder)
+    where = os.path.join(build, "bench" if program == "bench_floor" else "src")
+    shutil.copy(os.path.join(build, "src", "qtloader.js"), folder)
+    for kind in ("js", "wasm"):
+        shutil.copy(os.path.join(where, f"{program}.{kind}"),
+                    os.path.join(folder, f"semafor.{kind}"))
+    if program == "bench_floor":
+        with open(os.path.join(folder, "semafor.js"), encoding="utf-8") as f:
+            loader = f.read()
+        with open(os.path.join(folder, "semafor.js"), "w", encoding="utf-8") as f:
+            f.write(loader.replace("bench_floor_entry", "semafor_entry"))
+    return folder
+
+
+def first_frame(folder, wanted):
+    server = Server(folder)
+    browser = Browser()
+    try:
+        browser.send("Emulation.setDeviceMetricsOverride", width=1280, height=800,
+                     deviceScaleFactor=1, mobile=False)
+        browser.send("Page.enable")
+        browser.send("Page.addScriptToEvaluateOnNewDocument",
+                     source=WATCH % ([list(w) for w in wanted], CANVAS))
+        browser.send("Page.navigate", url=server.url)
+        return browser.wait_for("window.semaforFirstFrame", "the first complete frame")
+    finally:
+        browser.close()
+        server.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--floor", required=True)
+    parser.add_argument("--variant", action="append", default=[])
+    parser.add_argument("--runs", type=int, default=7)
+    arguments = parser.parse_args()
+
+    print("Download sizes, bytes (gzip -9, brotli -q 11)")
+    print(f"{'file':<34}{'raw':>12}{'gzip':>12}{'brotli':>12}")
+    rows = [("semafor.wasm", os.path.join(arguments.page, "src", "semafor.wasm")),
+            ("semafor.js", os.path.join(arguments.page, "src", "semafor.js")),
+            ("qtloader.js", os.path.join(arguments.page, "src", "qtloader.js")),
+            ("index.html", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                        "packaging", "web", "index.html")),
+            ("floor: bench_floor.wasm", os.path.join(arguments.floor, "bench", "bench_floor.wasm"))]
+    for variant in arguments.variant:
+        name, build = variant.split("=", 1)
+        rows.append((f"{name}: semafor.wasm", os.path.join(build, "src", "semafor.wasm")))
+    totals = [0, 0, 0]
+    for name, path in rows:
+        raw, gz, br = sizes(path)
+        print(f"{name:<34}{raw:>12,}{gz:>12,}{br:>12,}")
+        if ":" not in name:
+            totals = [t + v for t, v in zip(totals, (raw, gz, br))]
+    print(f"{'the page (the four above)':<34}{totals[0]:>12,}{totals[1]:>12,}{totals[2]:>12,}")
+
+    pages = {"semafor": (page_folder(arguments.page, "semafor"), [BUTTON_FACE, RED_LAMP]),
+             "floor": (page_folder(arguments.floor, "bench_floor"), [BUTTON_FACE])}
+    for variant in arguments.variant:
+        name, build = variant.split("=", 1)
+        pages[name] = (page_folder(build, "semafor"), [BUTTON_FACE, RED_LAMP])
+    times = {name: [] for name in pages}
+    # Taken in turns, so that whatever else the machine does falls on all alike.
+    for _ in range(arguments.runs):
+        for name, (folder, wanted) in pages.items():
+            times[name].append(first_frame(folder, wanted))
+    print()
+    print("Navigation to the first complete frame in headless Chromium, ms "
+          f"({arguments.runs} runs each)")
+    print(f"{'':<24}{'median':>10}{'min':>10}{'max':>10}{'/ floor':>10}")
+    floor = statistics.median(times["floor"])
+    for name, values in times.items():
+        median = statistics.median(values)
+        print(f"{name:<24}{median:>10.0f}{min(values):>10.0f}{max(values):>10.0f}"
+              f"{median / floor:>10.3f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

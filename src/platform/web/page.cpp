@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
+#include "platform/web/page.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QtDebug>
+
+using emscripten::val;
+
+void addEmbeddedFonts()
+{
+    if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf")) < 0)
+        qWarning("semafor: the embedded Liberation Sans cannot be read; captions may be clipped");
+}
+
+namespace {
+
+class ClosedWatch : public QObject
+{
+public:
+    explicit ClosedWatch(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Seen after the close was accepted: a handler that refused it keeps the window open.
+        if (event->type() == QEvent::Hide) {
+            const val page = val::global("window");
+            page.call<bool>("dispatchEvent",
+                            val::global("Event").new_(std::string("semafor-closed")));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void tellPageWhenClosed(QWidget *window)
+{
+    new ClosedWatch(window);
+}
+
+TLiveRegion::TLiveRegion()
+    : m_region(val::global("document").call<val>("createElement", std::string("div")))
+{
+    m_region.call<void>("setAttribute", std::string("role"), std::string("status"));
+    m_region.call<void>("setAttribute", std::string("aria-live"), std::string("polite"));
+    m_region.call<void>("setAttribute", std::string("id"), std::string("semafor-status"));
+    // Out of sight, yet in the accessibility tree, as display: none would not be.
+    m_region["style"].set("cssText",
+                          std::string("position: absolute; width: 1px; height: 1px; "
+                                      "overflow: hidden; clip-path: inset(50%); "
+                                      "white-space: nowrap"));
+    val::global("document")["body"].call<void>("append", m_region);
+}
+
+TLiveRegion::~TLiveRegion()
+{
+    m_region.call<void>("remove");
+}
+
+void TLiveRegion::say(const QString &text)
+{
+    // A new paragraph each time, so that the same words said again are an addition that the
+    // screen reader speaks, as a text that only stays the same would not be.
+    val paragraph = val::global("document").call<val>("createElement", std::string("p"));
+    paragraph.set("textContent", text.toStdString());
+    m_region.call<void>("replaceChildren", paragraph);
+}

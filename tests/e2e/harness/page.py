@@ -1,0 +1,236 @@
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
+"""The semafor page in headless Chromium: the window Form1 as Qt draws it on the page's screen
+area, read from the page itself, and used with the mouse, the keyboard and touch."""
+import json
+import os
+import subprocess
+import tempfile
+import time
+import zipfile
+
+from harness.browser import Browser, Server
+from harness.checks import check
+from harness.signal import LAMP_CENTRES
+
+# The DOM elements Qt 6.8 makes for its screen and the window, in a shadow root of the page's
+# screen area.
+_SHADOW = "document.querySelector('#qt-shadow-container')?.shadowRoot"
+SCREEN = f"{_SHADOW}?.querySelector('.qt-screen')"
+WINDOW = f"{_SHADOW}?.querySelector('.qt-window')"
+CANVAS = f"{WINDOW}?.querySelector('canvas')"
+TITLE_BAR = f"{WINDOW}?.querySelector('.title-bar .window-name')"
+CLOSE_BUTTON = f"{WINDOW}?.querySelector('.title-bar .action-button:last-child')"
+SCREEN_READER_BUTTON = f"{WINDOW}?.querySelector('.qt-window-a11y-container > button')"
+STATUS = "document.getElementById('semafor-status')"
+
+# Every few milliseconds, the colours of the three lamps' centres on the window's canvas, kept
+# with the page's time whenever they change. The canvas holds the window's client area in
+# device pixels.
+RECORDER = """(() => {
+    const canvas = %s;
+    const context = canvas.getContext('2d');
+    const scale = canvas.width / canvas.getBoundingClientRect().width;
+    const centres = %r;
+    const hex = v => v.toString(16).padStart(2, '0');
+    const colours = () => centres.map(([x, y]) => {
+        const [r, g, b] =
+            context.getImageData(Math.floor(x * scale), Math.floor(y * scale), 1, 1).data;
+        return hex(r) + hex(g) + hex(b);
+    });
+    window.semaforReadings = [[performance.now(), colours()]];
+    window.semaforRecorder = setInterval(() => {
+        const now = colours(), last = window.semaforReadings.at(-1)[1];
+        if (now.join() !== last.join())
+            window.semaforReadings.push([performance.now(), now]);
+    }, 5);
+})()"""
+
+
+def unpack(package):
+    """The page's folder, unpacked from its zip into a temporary folder."""
+    folder = tempfile.mkdtemp(prefix="semafor-web.")
+    with zipfile.ZipFile(package) as z:
+        z.extractall(folder)
+    (top,) = os.listdir(folder)
+    return os.path.join(folder, top)
+
+
+class Page:
+    """The page's folder served to a browser of its own, whose window is `viewport` CSS pixels
+    at device scale `scale`, as a phone's with touch where `mobile`."""
+
+    def __init__(self, folder, tools, viewport=(1280, 800), scale=1, mobile=False):
+        self.folder, self.tools, self.scale = folder, tools, scale
+        self.work = tempfile.mkdtemp(prefix="semafor-page.")
+        self.server = Server(folder)
+        self.browser = Browser()
+        self.browser.send("Emulation.setDeviceMetricsOverride", width=viewport[0],
+                          height=viewport[1], deviceScaleFactor=scale, mobile=mobile)
+        if mobile:
+            self.browser.send("Emulation.setTouchEmulationEnabled", enabled=True,
+                              maxTouchPoints=1)
+        self.browser.send("Page.enable")
+
+    def open(self):
+        """Navigates to the page and waits until the window shows its picture."""
+        self.browser.send("Page.navigate", url=self.server.url)
+        self.wait_for_window()
+
+    def wait_for_window(self):
+        """Waits until the window's canvas shows the signal (its red lamp is drawn)."""
+        x, y = LAMP_CENTRES[0]
+        self.browser.wait_for(f"""(() => {{
+            const canvas = {CANVAS};
+            if (!canvas || canvas.width === 0) return false;
+            const scale = canvas.width / canvas.getBoundingClientRect().width;
+            const [r, g, b] = canvas.getContext('2d').getImageData(
+                Math.floor({x} * scale), Math.floor({y} * scale), 1, 1).data;
+            return r + g + b > 0;
+        }})()""", "the window's picture")
+
+    def rect(self, element):
+        """An element's box on the page, in CSS pixels: x, y, width, height."""
+        box = self.browser.evaluate(f"(() => {{ const r = {element}.getBoundingClientRect();"
+                                    f" return [r.x, r.y, r.width, r.height]; }})()")
+        return tuple(box)
+
+    def client(self):
+        return self.rect(CANVAS)
+
+    def frame(self):
+        return self.rect(WINDOW)
+
+    def click_at(self, box):
+        """A click at the middle of a box on the page (x, y, width, height in CSS pixels)."""
+        x, y, w, h = box
+        for kind in ("mousePressed", "mouseReleased"):
+            self.browser.send("Input.dispatchMouseEvent", type=kind, x=x + w / 2, y=y + h / 2,
+                              button="left", clickCount=1)
+
+    def click_close(self):
+        self.click_at(self.rect(CLOSE_BUTTON))
+
+    def enable_screen_reader(self):
+        """Turns Qt's accessibility on, as a screen reader's user does with the button Qt puts
+        first in the window for it."""
+        self.browser.evaluate(f"{SCREEN_READER_BUTTON}.click()")
+        deadline = time.monotonic() + 30
+        while not self.accessible_buttons() and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+    def accessible_nodes(self):
+        self.browser.send("Accessibility.enable")
+        return self.browser.send("Accessibility.getFullAXTree")["nodes"]
+
+    def accessible_buttons(self):
+        """The names of the buttons in the page's accessibility tree."""
+        return [node.get("name", {}).get("value") for node in self.accessible_nodes()
+                if node.get("role", {}).get("value") == "button" and not node.get("ignored")]
+
+    def accessible_status(self):
+        """What the status node of the accessibility tree says."""
+        nodes = {node["nodeId"]: node for node in self.accessible_nodes()}
+        status = [node for node in nodes.values()
+                  if node.get("role", {}).get("value") == "status"]
+        check(len(status) == 1, f"{len(status)} status nodes")
+        texts = []
+
+        def text(node):
+            for child in node.get("childIds", []):
+                if nodes[child].get("role", {}).get("value") in ("StaticText", "InlineTextBox"):
+                    texts.append(nodes[child].get("name", {}).get("value"))
+                else:
+                    text(nodes[child])
+        text(status[0])
+        return " ".join(t for t in texts if t)
+
+    def listen_to_status(self):
+        """Keeps each text the page's status region is given, in order."""
+        self.browser.evaluate(f"""(() => {{
+            window.semaforTold = [];
+            new MutationObserver(() => window.semaforTold.push({STATUS}.textContent))
+                .observe({STATUS}, {{childList: true, subtree: true, characterData: true}});
+        }})()""")
+
+    def wait_for_told(self, text):
+        """What the status region was given, once it was last given `text`."""
+        return self.browser.wait_for(
+            f"window.semaforTold.at(-1) === {json.dumps(text)} && window.semaforTold",
+            f"the status region saying {text!r}", timeout=30)
+
+    def snap(self, name):
+        """A PPM of the window's client area at the page's device scale."""
+        png, ppm = (os.path.join(self.work, f"{name}.{kind}") for kind in ("png", "ppm"))
+        self.browser.screenshot(png, self.client())
+        subprocess.run(["convert", png, ppm], check=True)
+        return ppm
+
+    def judge(self, *arguments):
+        """The picture probe's status and output, as harness.probes asks for them."""
+        done = subprocess.run([self.tools.picture, *arguments], capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+    def page_time(self):
+        """The page's clock, which the watch's readings are timed by, in ms."""
+        return self.browser.evaluate("performance.now()")
+
+    def click(self, button):
+        """A click on a button of the window; gives its time on the page's clock."""
+        x, y, *_ = self.client()
+        clicked = self.page_time()
+        self.click_at((x + button[0], y + button[1], button[2], button[3]))
+        return clicked
+
+    def tap(self, button):
+        """A tap on a button of the window; gives its time on the page's clock."""
+        x, y, *_ = self.client()
+        x, y = x + button[0] + button[2] / 2, y + button[1] + button[3] / 2
+        tapped = self.page_time()
+        self.browser.send("Input.dispatchTouchEvent", type="touchStart",
+                          touchPoints=[{"x": x, "y": y}])
+        self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        return tapped
+
+    # X11's key names, as the other drivers press them: key, code, key code, text typed.
+    KEYS = {"Tab": ("Tab", "Tab", 9, None), "space": (" ", "Space", 32, " "),
+            "Return": ("Enter", "Enter", 13, "\r")}
+
+    def keys(self, *names):
+        for name in names:
+            key, code, number, text = self.KEYS[name]
+            down = {"key": key, "code": code, "windowsVirtualKeyCode": number}
+            self.browser.send("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown",
+                              **down, **({"text": text} if text else {}))
+            self.browser.send("Input.dispatchKeyEvent", type="keyUp", **down)
+
+    def changes(self, count):
+        """A watch on the lamps, started now, whose readings() wait for `count` changes."""
+        return Recording(self.browser, count)
+
+    def watch(self, ms):
+        """A watch on the lamps, started now, whose readings() are those of the next `ms`."""
+        return Recording(self.browser, None, ms)
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+
+
+class Recording:
+    """The lamps' colours as the page reads them, from when it was made: (time, [colours]) for
+    the first reading and each change after it."""
+
+    def __init__(self, browser, count, ms=None):
+        self.browser, self.count, self.ms = browser, count, ms
+        browser.evaluate(RECORDER % (CANVAS, [list(c) for c in LAMP_CENTRES]))
+
+    def readings(self):
+        if self.ms is not None:
+            time.sleep(self.ms / 1000)
+        else:
+            self.browser.wait_for(f"window.semaforReadings.length > {self.count}",
+                                  f"{self.count} changes of the lamps", timeout=60)
+        return [(at, colours) for at, colours in self.browser.evaluate(
+            "clearInterval(window.semaforRecorder), window.semaforReadings")]
