@@ -52,11 +52,14 @@ WATCH = """(() => {
 })()"""
 
 
-def sizes(path):
+def sizes(path, brotli=True):
+    """Raw, gzip -9 and brotli -q 11 sizes; brotli, a minute and more on a large module, only
+    where asked."""
     with open(path, "rb") as f:
         data = f.read()
-    brotli = subprocess.run(["brotli", "-q", "11", "-c", path], capture_output=True, check=True)
-    return len(data), len(gzip.compress(data, 9, mtime=0)), len(brotli.stdout)
+    compressed = (subprocess.run(["brotli", "-q", "11", "-c", path], capture_output=True,
+                                 check=True).stdout if brotli else None)
+    return len(data), len(gzip.compress(data, 9, mtime=0)), compressed
 
 
 def page_folder(build, program):
@@ -99,10 +102,10 @@ def main():
     parser.add_argument("--page", required=True)
     parser.add_argument("--floor", required=True)
     parser.add_argument("--variant", action="append", default=[])
-    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--runs", type=int, default=21)
     arguments = parser.parse_args()
 
-    print("Download sizes, bytes (gzip -9, brotli -q 11)")
+    print("Download sizes, bytes (gzip -9, brotli -q 11; brotli for the page and the floor)")
     print(f"{'file':<34}{'raw':>12}{'gzip':>12}{'brotli':>12}")
     rows = [("semafor.wasm", os.path.join(arguments.page, "src", "semafor.wasm")),
             ("semafor.js", os.path.join(arguments.page, "src", "semafor.js")),
@@ -115,9 +118,11 @@ def main():
         rows.append((f"{name}: semafor.wasm", os.path.join(build, "src", "semafor.wasm")))
     totals = [0, 0, 0]
     for name, path in rows:
-        raw, gz, br = sizes(path)
-        print(f"{name:<34}{raw:>12,}{gz:>12,}{br:>12,}")
-        if ":" not in name:
+        page = ":" not in name
+        raw, gz, br = sizes(path, brotli=page or name.startswith("floor"))
+        br = len(br) if br is not None else None
+        print(f"{name:<34}{raw:>12,}{gz:>12,}" + (f"{br:>12,}" if br is not None else f"{'':>12}"))
+        if page:
             totals = [t + v for t, v in zip(totals, (raw, gz, br))]
     print(f"{'the page (the four above)':<34}{totals[0]:>12,}{totals[1]:>12,}{totals[2]:>12,}")
 
@@ -134,12 +139,14 @@ def main():
     print()
     print("Navigation to the first complete frame in headless Chromium, ms "
           f"({arguments.runs} runs each)")
-    print(f"{'':<24}{'median':>10}{'min':>10}{'max':>10}{'/ floor':>10}")
+    # Each run against the floor's run beside it, as the machine's pace drifts; and the medians.
+    print(f"{'':<24}{'median':>10}{'min':>10}{'max':>10}{'/ floor':>10}{'by run':>10}")
     floor = statistics.median(times["floor"])
     for name, values in times.items():
         median = statistics.median(values)
+        by_run = statistics.median(v / f for v, f in zip(values, times["floor"]))
         print(f"{name:<24}{median:>10.0f}{min(values):>10.0f}{max(values):>10.0f}"
-              f"{median / floor:>10.3f}")
+              f"{median / floor:>10.3f}{by_run:>10.3f}")
     return 0
 
 

@@ -2,17 +2,23 @@
 // SPDX-License-Identifier: MIT
 
 // The toolkit's floor for the start-up benchmark: the same window at the same place, holding
-// only what Qt itself must show in it (the two captioned push buttons at their places and a
-// six-size window icon) and nothing of the program's own: no surface, no lamps, no timer.
+// only what Qt itself must show in it (the two captioned push buttons at their places, in
+// the captions' font, which in a browser it carries as the program does, and a six-size window
+// icon) and nothing of the program's own: no surface, no lamps, no timer.
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
+#ifdef Q_OS_WASM
+    QFontDatabase::addApplicationFont(QStringLiteral(":/floor/LiberationSans-Regular.ttf"));
+#endif
     QIcon icon;
     for (int size : {256, 128, 64, 48, 32, 16})
         icon.addFile(QStringLiteral(":/floor/%1.png").arg(size));
@@ -32,8 +38,10 @@ int main(int argc, char *argv[])
     QPushButton stop(QString::fromUtf8("Zastavi\u0165 semafor"), &window);
     stop.setGeometry(440, 88, 96, 24);
 #ifdef Q_OS_WASM
-    // As the program shows its window in a browser: framed at its place, not filling the page.
+    // As the program shows its window in a browser: not filling the page, and with its frame
+    // at its place on the page's screen area, which Qt knows only once the window is shown.
     window.setVisible(true);
+    window.move(window.screen()->geometry().topLeft() + QPoint(390, 102));
 #else
     window.show();
 #endif

@@ -111,35 +111,19 @@ endfunction()
 # ships them, and where their source is, with the recipe that built Qt from it. Read off the
 # Debian packages this build used; `qt_source` names Qt's source package and version.
 function(semafor_install_windows_notices qt_source)
-    set(doc /usr/share/doc)
-    set(licenses /usr/share/common-licenses)
-    foreach(file "${doc}/qt6-base-dev/copyright" "${doc}/gcc-mingw-w64-base/copyright"
-            "${doc}/mingw-w64-x86-64-dev/copyright" "${licenses}/LGPL-3" "${licenses}/GPL-3")
-        if(NOT EXISTS "${file}")
-            message(FATAL_ERROR "${file} is missing: the Windows packages carry the notices of "
-                "Debian's Qt and MinGW-w64 packages, which this build is made with")
-        endif()
-    endforeach()
-    foreach(package gcc-mingw-w64-x86-64-posix-runtime mingw-w64-x86-64-dev)
-        execute_process(COMMAND dpkg-query -W -f=\${Version} ${package}
-            OUTPUT_VARIABLE version_${package} RESULT_VARIABLE failed)
-        if(failed)
-            message(FATAL_ERROR "dpkg-query cannot tell the version of ${package}")
-        endif()
-    endforeach()
+    include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/DebianNotices.cmake)
+    semafor_require_copyrights("the Windows packages carry the notices of Debian's Qt and \
+MinGW-w64 packages, which this build is made with"
+        qt6-base-dev gcc-mingw-w64-base mingw-w64-x86-64-dev)
     set(SEMAFOR_QT_SOURCE "${qt_source}")
-    set(SEMAFOR_GCC_RUNTIME_VERSION "${version_gcc-mingw-w64-x86-64-posix-runtime}")
-    set(SEMAFOR_MINGW_VERSION "${version_mingw-w64-x86-64-dev}")
+    semafor_debian_version(SEMAFOR_GCC_RUNTIME_VERSION gcc-mingw-w64-x86-64-posix-runtime)
+    semafor_debian_version(SEMAFOR_MINGW_VERSION mingw-w64-x86-64-dev)
     configure_file("${PROJECT_SOURCE_DIR}/packaging/windows/NOTICES.txt.in"
         "${PROJECT_BINARY_DIR}/NOTICES.txt" @ONLY NEWLINE_STYLE CRLF)
-    install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
-    install(FILES "${PROJECT_BINARY_DIR}/NOTICES.txt" DESTINATION .)
-    install(FILES "${licenses}/LGPL-3" DESTINATION licenses RENAME LGPL-3.0.txt)
-    install(FILES "${licenses}/GPL-3" DESTINATION licenses RENAME GPL-3.0.txt)
-    install(FILES "${doc}/qt6-base-dev/copyright" DESTINATION licenses RENAME Qt.txt)
-    install(FILES "${doc}/gcc-mingw-w64-base/copyright" DESTINATION licenses
+    semafor_install_qt_licences("${PROJECT_BINARY_DIR}/NOTICES.txt")
+    install(FILES "${semafor_debian_doc}/gcc-mingw-w64-base/copyright" DESTINATION licenses
         RENAME GCC-runtime.txt)
-    install(FILES "${doc}/mingw-w64-x86-64-dev/copyright" DESTINATION licenses
+    install(FILES "${semafor_debian_doc}/mingw-w64-x86-64-dev/copyright" DESTINATION licenses
         RENAME MinGW-w64-and-winpthreads.txt)
     install(FILES "${PROJECT_SOURCE_DIR}/scripts/windows-qt"
         "${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake" DESTINATION source)

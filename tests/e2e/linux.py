@@ -16,7 +16,8 @@ from harness.cases import Cases
 from harness.checks import check, now_ms
 from harness.signal import (BACKGROUND, HOUSING, HOUSING_COLOUR, IDLE_COLOURS, IMAGE,
                             LAMP_NAMES, PLACE, SIZE, START_BUTTON, STOP_BUTTON)
-from harness.watch import check_cycle, check_order, lamp_frozen_on, phases
+from harness.watch import (check_cycle, check_order, check_stop_and_start_again, lamp_frozen_on,
+                           phases)
 from harness.xsession import Session
 
 cases = Cases()
@@ -81,16 +82,7 @@ def cycle(s):
 def frozen(s):
     """Stop freezes the picture; start again continues with the next phase."""
     s.start()
-    watcher = s.changes(3)
-    s.click(START_BUTTON)
-    watcher.readings()
-    s.click(STOP_BUTTON)
-    stopped_on = lamp_frozen_on(s, "Stop")
-    watcher = s.changes(1)
-    s.click(START_BUTTON)
-    lit = phases(watcher.readings())
-    check_order(lit, stopped_on)
-    return f"frozen on {LAMP_NAMES[stopped_on]} for 1.2 s, then {LAMP_NAMES[lit[0]]}"
+    return check_stop_and_start_again(s)
 
 
 @cases()

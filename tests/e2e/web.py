@@ -18,9 +18,10 @@ from harness.cases import Cases
 from harness.checks import check
 from harness.page import SCREEN, TITLE_BAR, Page, unpack
 from harness.probes import check_caption, judge_picture, read_captions
-from harness.signal import (BUTTONS, IDLE_DESCRIPTION, LAMP_NAMES, LIT_DESCRIPTIONS, PLACE,
-                            SIZE, START_BUTTON, STOP_BUTTON)
-from harness.watch import check_cycle, check_order, lamp_frozen_on, phases
+from harness.signal import (BUTTONS, LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, SIZE, START_BUTTON,
+                            STOP_BUTTON)
+from harness.watch import (check_cycle, check_order, check_stop_and_start_again, lamp_frozen_on,
+                           phases)
 
 cases = Cases()
 
@@ -36,6 +37,8 @@ def window_place(p):
     check(tuple(round(v) for v in client[2:]) == SIZE, f"the client area is {client[2:]}")
     title = p.browser.evaluate(f"{TITLE_BAR}.textContent.trim()")
     check(title == "Form1", f"the title bar says {title!r}")
+    check(p.browser.evaluate("document.getElementById('loading').hidden"),
+          "the page still says it is loading")
     return f"frame at {place}, client area {SIZE[0]} x {SIZE[1]}, titled {title}"
 
 
@@ -98,31 +101,31 @@ def cycle(p):
 def stop_and_start_again(p):
     """Stop freezes the picture; start again continues with the next phase."""
     p.open()
-    watcher = p.changes(3)
-    p.click(START_BUTTON)
-    watcher.readings()
-    p.click(STOP_BUTTON)
-    stopped_on = lamp_frozen_on(p, "Stop")
-    watcher = p.changes(1)
-    p.click(START_BUTTON)
-    lit = phases(watcher.readings())
-    check_order(lit, stopped_on)
-    return f"frozen on {LAMP_NAMES[stopped_on]} for 1.2 s, then {LAMP_NAMES[lit[0]]}"
+    return check_stop_and_start_again(p)
 
 
-@cases()
-def keyboard(p):
-    """Tab brings the focus into the window, to the start button; Space starts, Tab and
-    Enter stop, Space on the start button again continues."""
+def keyboard(p, press):
+    """Tab brings the keyboard into the window, whose start button has the focus, as on the
+    desktop: `press` starts; Tab, then `press` stops."""
     p.open()
     p.keys("Tab")
     watcher = p.changes(2)
-    p.keys("space")
+    p.keys(press)
     lit = phases(watcher.readings())
     check_order(lit)
-    p.keys("Tab", "Return")
-    stopped_on = lamp_frozen_on(p, "Tab, Enter")
-    return f"Space: {len(lit)} changes; Tab, Enter: frozen on {LAMP_NAMES[stopped_on]}"
+    p.keys("Tab", press)
+    stopped_on = lamp_frozen_on(p, f"Tab, {press}")
+    return f"Tab, {press}: {len(lit)} changes; Tab, {press}: frozen on {LAMP_NAMES[stopped_on]}"
+
+
+@cases()
+def keyboard_space(p):
+    return keyboard(p, "space")
+
+
+@cases()
+def keyboard_return(p):
+    return keyboard(p, "Return")
 
 
 @cases(viewport=(390, 844), scale=3, mobile=True)
@@ -159,11 +162,18 @@ def accessibility_tree(p):
     p.click(STOP_BUTTON)
     stopped_on = lamp_frozen_on(p, "Stop")
     told = p.wait_for_told(LIT_DESCRIPTIONS[stopped_on])
-    check(told[0] == LIT_DESCRIPTIONS[0], f"told first: {told[0]!r}")
-    check(IDLE_DESCRIPTION not in told, f"told the idle signal: {told}")
+    check(told == [LIT_DESCRIPTIONS[0], LIT_DESCRIPTIONS[stopped_on]],
+          f"told {told}: not the start and the stop alone")
     status = p.accessible_status()
     check(status == LIT_DESCRIPTIONS[stopped_on], f"the status node says {status!r}")
     return f"buttons {named}; told {told}"
+
+
+def said_instead(p, what):
+    """What the page says in the window's place, once it says something."""
+    return p.browser.wait_for("document.getElementById('message')?.hidden === false && "
+                              "document.getElementById('message-text').textContent",
+                              f"the page's word on {what}", timeout=30)
 
 
 @cases()
@@ -172,9 +182,7 @@ def close_and_start_again(p):
     shows the window at its place again."""
     p.open()
     p.click_close()
-    said = p.browser.wait_for("document.getElementById('message')?.hidden === false && "
-                              "document.getElementById('message-text').textContent",
-                              "the page's word on the closed window", timeout=30)
+    said = said_instead(p, "the closed window")
     check("closed" in said, f"the page says {said!r}")
     check(p.browser.evaluate("!document.getElementById('restart').hidden"),
           "no way to start semafor again")
@@ -188,10 +196,17 @@ def wasm_download_failure(p):
     """A program that cannot be downloaded is said so, with what failed."""
     p.server.refuse.add("semafor.wasm")
     p.browser.send("Page.navigate", url=p.server.url)
-    said = p.browser.wait_for("document.getElementById('message')?.hidden === false && "
-                              "document.getElementById('message-text').textContent",
-                              "the page's word on the failed download", timeout=30)
+    said = said_instead(p, "the failed download")
     check("semafor.wasm could not be downloaded (404" in said, f"the page says {said!r}")
+    return repr(said)
+
+
+@cases(webassembly=False)
+def no_webassembly(p):
+    """A browser without WebAssembly is said so."""
+    p.browser.send("Page.navigate", url=p.server.url)
+    said = said_instead(p, "a browser without WebAssembly")
+    check("cannot run WebAssembly" in said, f"the page says {said!r}")
     return repr(said)
 
 

@@ -191,6 +191,7 @@ std::unique_ptr<QApplication> StartupGuard::openApplication(int &argc, char **ar
                      .arg(QGuiApplication::platformName()));
 #ifdef Q_OS_WASM
     addEmbeddedFonts();
+    tellPageWhenLastWindowCloses();
 #endif
     return application;
 }

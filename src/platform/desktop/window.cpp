@@ -6,10 +6,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#ifdef Q_OS_WASM
-#include "platform/web/page.h"
-#endif
-
 #ifdef Q_OS_WIN
 #include <QFont>
 
@@ -221,7 +217,6 @@ void showPainted(QWidget *window)
     // would fill the area with the window, as the browser's platform shows every window that
     // is not a dialog; a window of a desktop keeps its place and frame.
     const QPoint place = window->geometry().topLeft();
-    tellPageWhenClosed(window);
     window->setVisible(true);
     window->move(window->screen()->geometry().topLeft() + place);
     keepOnScreen(window);

@@ -3,8 +3,8 @@
 
 #include "platform/web/page.h"
 
-#include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QtDebug>
 
 using emscripten::val;
@@ -15,31 +15,12 @@ void addEmbeddedFonts()
         qWarning("semafor: the embedded Liberation Sans cannot be read; captions may be clipped");
 }
 
-namespace {
-
-class ClosedWatch : public QObject
+void tellPageWhenLastWindowCloses()
 {
-public:
-    explicit ClosedWatch(QWidget *window) : QObject(window) { window->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        // Seen after the close was accepted: a handler that refused it keeps the window open.
-        if (event->type() == QEvent::Hide) {
-            const val page = val::global("window");
-            page.call<bool>("dispatchEvent",
-                            val::global("Event").new_(std::string("semafor-closed")));
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void tellPageWhenClosed(QWidget *window)
-{
-    new ClosedWatch(window);
+    QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, [] {
+        val::global("window").call<bool>("dispatchEvent",
+                                         val::global("Event").new_(std::string("semafor-closed")));
+    });
 }
 
 TLiveRegion::TLiveRegion()

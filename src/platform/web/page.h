@@ -5,7 +5,6 @@
 #define PLATFORM_WEB_PAGE_H
 
 #include <QString>
-#include <QWidget>
 
 #include <emscripten/val.h>
 
@@ -15,9 +14,9 @@
 // out for, and the application offers it before any window is made.
 void addEmbeddedFonts();
 
-// Tells the page when the window has closed, with an event "semafor-closed" on the page's
-// window: the program has nothing more to show, and the page says so.
-void tellPageWhenClosed(QWidget *window);
+// Tells the page when the program's last window has closed, with an event "semafor-closed" on
+// the page's window: the program has nothing more to show, and the page says so.
+void tellPageWhenLastWindowCloses();
 
 // A live region on the page: what is put into it, a screen reader says wherever the focus is.
 // Made hidden and empty before anything is said, as screen readers watch only regions that

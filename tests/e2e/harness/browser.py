@@ -19,7 +19,7 @@ import urllib.request
 
 from websockets.sync.client import connect
 
-from harness.checks import Failure, check
+from harness.checks import Failure
 
 
 class ProtocolError(Failure):
@@ -60,12 +60,12 @@ class Server:
 class Browser:
     """Headless Chromium with one page, spoken to over the DevTools protocol."""
 
-    def __init__(self, chromium="chromium"):
+    def __init__(self):
         self.profile = tempfile.mkdtemp(prefix="semafor-chromium.")
         # As root, Chromium runs only without its sandbox.
         sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
         self.process = subprocess.Popen(
-            [chromium, "--headless", "--remote-debugging-port=0", "--no-first-run",
+            ["chromium", "--headless", "--remote-debugging-port=0", "--no-first-run",
              "--no-default-browser-check", "--disable-gpu", "--force-color-profile=srgb",
              "--hide-scrollbars", f"--user-data-dir={self.profile}", *sandbox, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)

@@ -59,9 +59,11 @@ def unpack(package):
 
 class Page:
     """The page's folder served to a browser of its own, whose window is `viewport` CSS pixels
-    at device scale `scale`, as a phone's with touch where `mobile`."""
+    at device scale `scale`, as a phone's with touch where `mobile`, and without WebAssembly
+    where not `webassembly`."""
 
-    def __init__(self, folder, tools, viewport=(1280, 800), scale=1, mobile=False):
+    def __init__(self, folder, tools, viewport=(1280, 800), scale=1, mobile=False,
+                 webassembly=True):
         self.folder, self.tools, self.scale = folder, tools, scale
         self.work = tempfile.mkdtemp(prefix="semafor-page.")
         self.server = Server(folder)
@@ -72,6 +74,10 @@ class Page:
             self.browser.send("Emulation.setTouchEmulationEnabled", enabled=True,
                               maxTouchPoints=1)
         self.browser.send("Page.enable")
+        if not webassembly:
+            # As a browser that has none: Chromium has no switch that takes it away.
+            self.browser.send("Page.addScriptToEvaluateOnNewDocument",
+                              source="delete globalThis.WebAssembly")
 
     def open(self):
         """Navigates to the page and waits until the window shows its picture."""

@@ -10,6 +10,8 @@ it):
     python3 -m harness.pictures windows --installer SETUP.exe --winprobe WINPROBE.exe DIR
         installed under Wine, with Windows frames: DIR/windows.png (idle) and
         DIR/windows-running.png (stopped with amber lit)
+    python3 -m harness.pictures web --package ZIP DIR
+        the page in headless Chromium, as a 960 x 720 browser window shows it: DIR/web.png
 """
 import argparse
 import os
@@ -75,15 +77,27 @@ def windows(tools, folder):
     return f"wrote windows.png and windows-running.png in {folder}"
 
 
+def web(tools, folder):
+    # Only here: the browser's protocol needs a newer websockets than Debian 12 has.
+    from harness.page import Page, unpack
+    page = Page(unpack(tools.package), tools, viewport=(960, 720))
+    try:
+        page.open()
+        page.browser.screenshot(os.path.join(folder, "web.png"), (0, 0, 960, 720))
+    finally:
+        page.close()
+    return f"wrote web.png in {folder}"
+
+
 def main():
     parser = argparse.ArgumentParser(description="The README's pictures of the real program")
-    parser.add_argument("system", choices=["linux", "windows"])
-    for option in ("program", "probe", "installer", "winprobe"):
+    parser.add_argument("system", choices=["linux", "windows", "web"])
+    for option in ("program", "probe", "installer", "winprobe", "package"):
         parser.add_argument("--" + option)
     parser.add_argument("folder")
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
-    make = linux if args.system == "linux" else windows
+    make = {"linux": linux, "windows": windows, "web": web}[args.system]
     return report("pictures", lambda: make(args, args.folder))
 
 

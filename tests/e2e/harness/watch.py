@@ -8,7 +8,7 @@ Wine."""
 import subprocess
 
 from harness.checks import check
-from harness.signal import IDLE_COLOURS, LAMP_NAMES, LIT_COLOURS, START_BUTTON
+from harness.signal import IDLE_COLOURS, LAMP_NAMES, LIT_COLOURS, START_BUTTON, STOP_BUTTON
 
 # Only ends a wait on a program that stopped changing; never a bound on how fast it is.
 CHANGES_TIMEOUT_MS = 60000
@@ -82,3 +82,17 @@ def lamp_frozen_on(s, what):
     seen = s.watch(1200).readings()
     check(len(seen) <= 2, f"{what} did not stop the signal: {seen}")
     return lit_lamp(seen[-1][1])
+
+
+def check_stop_and_start_again(s):
+    """Stop freezes the picture; start again continues with the next phase."""
+    watcher = s.changes(3)
+    s.click(START_BUTTON)
+    watcher.readings()
+    s.click(STOP_BUTTON)
+    stopped_on = lamp_frozen_on(s, "Stop")
+    watcher = s.changes(1)
+    s.click(START_BUTTON)
+    lit = phases(watcher.readings())
+    check_order(lit, stopped_on)
+    return f"frozen on {LAMP_NAMES[stopped_on]} for 1.2 s, then {LAMP_NAMES[lit[0]]}"
