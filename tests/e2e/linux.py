@@ -16,8 +16,8 @@ from harness.cases import Cases
 from harness.checks import check, now_ms
 from harness.signal import (BACKGROUND, HOUSING, HOUSING_COLOUR, IDLE_COLOURS, IMAGE,
                             LAMP_NAMES, PLACE, SIZE, START_BUTTON, STOP_BUTTON)
-from harness.watch import (check_cycle, check_order, check_stop_and_start_again, lamp_frozen_on,
-                           phases)
+from harness.watch import (check_cycle, check_keyboard, check_order, check_stop_and_start_again,
+                           lamp_frozen_on, phases)
 from harness.xsession import Session
 
 cases = Cases()
@@ -103,15 +103,8 @@ def double_start(s):
 
 
 def keyboard(s, press):
-    """`press` on the focused start button starts; Tab, then `press` stops."""
     s.start()
-    watcher = s.changes(2)
-    s.keys(press)
-    lit = phases(watcher.readings())
-    check_order(lit)
-    s.keys("Tab", press)
-    stopped_on = lamp_frozen_on(s, f"Tab, {press}")
-    return f"{press}: {len(lit)} changes; Tab, {press}: frozen on {LAMP_NAMES[stopped_on]}"
+    return check_keyboard(s, press)
 
 
 @cases()

@@ -20,8 +20,8 @@ from harness.page import SCREEN, TITLE_BAR, Page, unpack
 from harness.probes import check_caption, judge_picture, read_captions
 from harness.signal import (BUTTONS, LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, SIZE, START_BUTTON,
                             STOP_BUTTON)
-from harness.watch import (check_cycle, check_order, check_stop_and_start_again, lamp_frozen_on,
-                           phases)
+from harness.watch import (check_cycle, check_keyboard, check_order, check_stop_and_start_again,
+                           lamp_frozen_on, phases)
 
 cases = Cases()
 
@@ -105,17 +105,11 @@ def stop_and_start_again(p):
 
 
 def keyboard(p, press):
-    """Tab brings the keyboard into the window, whose start button has the focus, as on the
-    desktop: `press` starts; Tab, then `press` stops."""
+    """Tab brings the keyboard into the window, whose start button has the focus; from there
+    it is the desktop's."""
     p.open()
     p.keys("Tab")
-    watcher = p.changes(2)
-    p.keys(press)
-    lit = phases(watcher.readings())
-    check_order(lit)
-    p.keys("Tab", press)
-    stopped_on = lamp_frozen_on(p, f"Tab, {press}")
-    return f"Tab, {press}: {len(lit)} changes; Tab, {press}: frozen on {LAMP_NAMES[stopped_on]}"
+    return check_keyboard(p, press)
 
 
 @cases()

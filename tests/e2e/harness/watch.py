@@ -96,3 +96,14 @@ def check_stop_and_start_again(s):
     lit = phases(watcher.readings())
     check_order(lit, stopped_on)
     return f"frozen on {LAMP_NAMES[stopped_on]} for 1.2 s, then {LAMP_NAMES[lit[0]]}"
+
+
+def check_keyboard(s, press):
+    """`press` on the focused start button starts; Tab, then `press` stops."""
+    watcher = s.changes(2)
+    s.keys(press)
+    lit = phases(watcher.readings())
+    check_order(lit)
+    s.keys("Tab", press)
+    stopped_on = lamp_frozen_on(s, f"Tab, {press}")
+    return f"{press}: {len(lit)} changes; Tab, {press}: frozen on {LAMP_NAMES[stopped_on]}"
