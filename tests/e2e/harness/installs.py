@@ -24,9 +24,10 @@ def folder_state(m, folder):
     return state
 
 
-def uninstall(m, entry, root):
+def uninstall(m, entry, root, left=()):
     """Uninstalls silently the documented way that can be waited for: the uninstaller run in
-    place, which when it ends has taken away everything but itself, and is then deleted."""
+    place, which when it ends has taken away everything of semafor's but itself, and is then
+    deleted. `left` are the files that are not semafor's, which stay."""
     folder = entry["InstallLocation"]
     uninstaller = folder + "\\Uninstall.exe"
     check(entry["QuietUninstallString"] == f'"{uninstaller}" /S',
@@ -34,8 +35,14 @@ def uninstall(m, entry, root):
     status = m.wine_status(uninstaller, "/S", *("_?=" + folder).split())
     check(status == 0, f"the silent uninstaller ended with status {status}")
     # Wine may let it delete itself too, and then its folder.
-    left = os.listdir(m.unix(folder)) if os.path.exists(m.unix(folder)) else []
-    check(left in ([], ["Uninstall.exe"]),
-          f"when the uninstaller had ended, {folder} held {left}")
+    top = m.unix(folder)
+    found = sorted(os.path.relpath(os.path.join(base, name), top)
+                   for base, _, names in os.walk(top) for name in names)
+    check(found in (sorted(left), sorted([*left, "Uninstall.exe"])),
+          f"when the uninstaller had ended, {folder} held {found}")
     check(m.registry(root, UNINSTALL_KEY) is None, "the Apps & features entry is still there")
-    shutil.rmtree(m.unix(folder), ignore_errors=True)
+    if left:
+        if os.path.exists(os.path.join(top, "Uninstall.exe")):
+            os.remove(os.path.join(top, "Uninstall.exe"))
+    else:
+        shutil.rmtree(top, ignore_errors=True)

@@ -9,6 +9,7 @@ reader does."""
 import getpass
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -27,11 +28,16 @@ class Machine:
     time and kept, for the next run to come back to. `tools` names the probes: winprobe,
     uiaprobe, captions and picture."""
 
-    def __init__(self, tools, prefix=None, dpi=96):
+    def __init__(self, tools, prefix=None, dpi=96, copy_of=None):
+        """`copy_of` names a kept machine that a new one starts as a copy of: seconds, where
+        making one takes half a minute."""
         self.tools, self.dpi = tools, dpi
         self.kept = prefix is not None
         self.prefix = prefix or tempfile.mkdtemp(prefix="semafor-wine-")
+        if copy_of:
+            shutil.copytree(copy_of, self.prefix, symlinks=True, dirs_exist_ok=True)
         self.xvfb = None
+        self.keeper = None
         self.programs = []
         # Wine names the user's folder after the user on this side.
         self.user = getpass.getuser()
@@ -43,7 +49,35 @@ class Machine:
         self.env.pop("WAYLAND_DISPLAY", None)
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             self.make()
+        self.keep_awake()
         return self
+
+    def keep_awake(self):
+        """Keeps one program running for as long as the machine is used. When its last program
+        ends, Wine stops its services, and the next program waits seconds for them to start
+        again: each step of a test would."""
+        self.keeper = subprocess.Popen(["wine", "cmd"], env=self.env, stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        # Until it answers, Wine is still starting its services, and a second program started
+        # meanwhile may wait on them for good.
+        self.keeper.stdin.write(b"echo awake\n")
+        self.keeper.stdin.flush()
+        said, deadline = b"", time.time() + 60
+        while b"awake\r\n" not in said:
+            check(self.keeper.poll() is None and time.time() < deadline,
+                  f"Wine did not start a program: {said!r}")
+            if select.select([self.keeper.stdout], [], [], 1)[0]:
+                said += os.read(self.keeper.stdout.fileno(), 4096)
+
+    def let_sleep(self):
+        if self.keeper:
+            self.keeper.stdin.close()
+            try:
+                self.keeper.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.keeper.kill()
+                self.keeper.wait()
+            self.keeper = None
 
     def make(self):
         os.makedirs(self.prefix, exist_ok=True)
@@ -81,6 +115,7 @@ class Machine:
             if program.poll() is None:
                 program.kill()
                 program.wait()
+        self.let_sleep()
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
         if self.xvfb:

@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The semafor developers
+# SPDX-License-Identifier: MIT
+
+"""The Windows installer and uninstaller own only what they wrote, under Wine. Each case starts
+on a copy of one new machine, puts there what a user or another program would, runs them
+silently, and checks that every file that is not semafor's is byte for byte what it was, that
+there is one copy and one entry, and that the status is true.
+
+    wine_ownership.py --machine FOLDER --installer SETUP.exe --winprobe WINPROBE.exe
+                      --stranger STRANGER.exe --version X.Y.Z CASE
+    wine_ownership.py --list
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from harness.cases import Cases
+from harness.checks import check
+from harness.installs import SHORTCUT, UNINSTALL_KEY, uninstall
+from harness.wine import Machine
+
+cases = Cases()
+
+# The installer's and the uninstaller's exit statuses, as docs/windows.md tables them.
+DONE, RUNNING, REFUSED, NOT_WRITTEN = 0, 2, 3, 4
+DEFAULT = r"C:\Program Files\semafor"
+USER_DEFAULT = r"C:\users\{user}\AppData\Local\Programs\semafor"
+
+
+def contents(m, folder):
+    """Every file under a folder, with its bytes."""
+    top = m.unix(folder)
+    found = {}
+    for base, _, names in os.walk(top):
+        for name in names:
+            path = os.path.join(base, name)
+            with open(path, "rb") as file:
+                found[os.path.relpath(path, top)] = file.read()
+    return found
+
+
+def put(m, folder, files):
+    """Files of a user's, or of another program's, put into a folder as they would put them."""
+    for name, data in files.items():
+        path = os.path.join(m.unix(folder), name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as file:
+            file.write(data)
+
+
+def check_kept(m, folder, files, when):
+    """Each of these files is in the folder, byte for byte as it was."""
+    now = contents(m, folder)
+    changed = sorted(name for name, data in files.items() if now.get(name) != data)
+    check(not changed, f"{when}: {changed} in {folder} changed or gone")
+
+
+def run(m, args, *switches, status=DONE, when="installing"):
+    """The installer, run silently with these switches; a folder given with /D= comes last,
+    unquoted, as NSIS reads it."""
+    got = m.wine_status(args.installer, "/S", *switches)
+    check(got == status, f"{when}: the installer ended with status {got}, not {status}")
+
+
+def folder_switch(folder):
+    return ("/D=" + folder).split()
+
+
+def check_installed(m, folder, root="HKLM"):
+    """One install, in `folder`: its entry names it, its shortcut starts its program, and the
+    other scope has no entry. Gives the entry."""
+    entry = m.registry(root, UNINSTALL_KEY)
+    check(entry is not None, f"no {root} entry")
+    check(entry["InstallLocation"] == folder,
+          f"the entry names {entry['InstallLocation']}, not {folder}")
+    check(os.path.exists(os.path.join(m.unix(folder), "semafor.exe")),
+          f"no semafor.exe in {folder}")
+    if root == "HKLM":
+        target = m.info("shortcut", SHORTCUT)
+        check(target.lower() == (folder + r"\semafor.exe").lower(), f"the shortcut starts {target}")
+    other = "HKCU" if root == "HKLM" else "HKLM"
+    check(m.registry(other, UNINSTALL_KEY) is None, f"an entry in {other} too")
+    return entry
+
+
+def stranger(args):
+    with open(args.stranger, "rb") as file:
+        return file.read()
+
+
+@cases("setup")
+def new_machine(m, args):
+    return f"a new machine in {args.machine}, for each case to start a copy of"
+
+
+@cases()
+def users_folder(m, args):
+    """A folder of the user's with files of the same names as semafor's: semafor goes into a
+    folder of its own inside it. A document of semafor's that the user changed, and a file of
+    the user's in semafor's folder, stay through a move and the uninstall."""
+    tools = r"C:\Tools"
+    mine = {"LICENSE.txt": b"My own licence.\r\n", "NOTICES.txt": b"My notices.\r\n",
+            os.path.join("licenses", "mine.txt"): b"Mine.\r\n"}
+    put(m, tools, mine)
+    run(m, args, *folder_switch(tools), when=f"installing into {tools}")
+    check_kept(m, tools, mine, f"installed into {tools}")
+    folder = tools + r"\semafor"
+    entry = check_installed(m, folder)
+
+    changed = contents(m, folder)["LICENSE.txt"] + b"My note.\r\n"
+    theirs = {"LICENSE.txt": changed, "notes.txt": b"Notes of mine.\r\n"}
+    put(m, folder, theirs)
+    moved = r"C:\Programy\semafor"
+    run(m, args, *folder_switch(moved), when=f"moving to {moved}")
+    entry = check_installed(m, moved)
+    check(set(contents(m, folder)) == set(theirs),
+          f"the move left {sorted(contents(m, folder))} in {folder}")
+    check_kept(m, folder, theirs, "moved")
+
+    uninstall(m, entry, "HKLM")
+    check_kept(m, tools, mine, "uninstalled")
+    return (f"into {tools}, which holds the user's LICENSE.txt, NOTICES.txt and licenses: "
+            f"installed into {folder}; the user's changed LICENSE.txt and notes.txt stayed "
+            f"there through a move to {moved}; uninstalled; every file of the user's byte for "
+            "byte as it was")
+
+
+@cases()
+def foreign_uninstaller(m, args):
+    """The entry's folder, where the user took semafor's files away by hand and another
+    program went, with an Uninstall.exe of its own: that is never run, and nothing of the
+    other program's changes. semafor goes into a folder of its own inside it."""
+    run(m, args)
+    shutil.rmtree(m.unix(DEFAULT))
+    other = {"Uninstall.exe": stranger(args), "other.exe": stranger(args),
+             "other.txt": b"The other program's.\r\n"}
+    put(m, DEFAULT, other)
+    run(m, args, when="installing over the other program")
+    ran = os.path.join(m.unix(DEFAULT), "stranger.log")
+    if os.path.exists(ran):
+        with open(ran) as file:
+            check(False, f"the other program's uninstaller was run: {file.read().strip()}")
+    check_kept(m, DEFAULT, other, "installed")
+    entry = check_installed(m, DEFAULT + r"\semafor")
+    uninstall(m, entry, "HKLM")
+    check(set(contents(m, DEFAULT)) == set(other),
+          f"uninstalled, {DEFAULT} holds {sorted(contents(m, DEFAULT))}")
+    check_kept(m, DEFAULT, other, "uninstalled")
+    return (f"{DEFAULT}, the entry's folder, holding another program's Uninstall.exe: never "
+            f"run; installed into {DEFAULT}\\semafor and uninstalled, the other program's files "
+            "byte for byte as they were")
+
+
+@cases()
+def damaged_install(m, args):
+    """An install whose uninstaller was emptied (a disk fault, a cleaner), or is missing, is
+    installed over all the same, and then uninstalls."""
+    run(m, args)
+    uninstaller = os.path.join(m.unix(DEFAULT), "Uninstall.exe")
+    size = os.path.getsize(uninstaller)
+    said = []
+    for damage in ("emptied", "missing"):
+        if damage == "emptied":
+            open(uninstaller, "wb").close()
+        else:
+            os.remove(uninstaller)
+        run(m, args, when=f"installing over the install whose uninstaller was {damage}")
+        entry = check_installed(m, DEFAULT)
+        check(os.path.getsize(uninstaller) == size,
+              f"the uninstaller is {os.path.getsize(uninstaller)} bytes, not {size}")
+        said.append(f"its uninstaller {damage}: installed over, status 0")
+    uninstall(m, entry, "HKLM")
+    return said + ["then uninstalled, nothing left"]
+
+
+@cases()
+def true_status(m, args):
+    """A folder that cannot be made, on a drive that does not exist or under a file, ends with
+    status 4, and leaves no entry, no shortcut and no file; an install there before stays as
+    it was."""
+    blocked = r"C:\blocked"
+    put(m, "C:\\", {"blocked": b"A file, not a folder.\r\n"})
+    said = []
+    for before in (False, True):
+        if before:
+            run(m, args)
+            files, entry = contents(m, DEFAULT), m.registry("HKLM", UNINSTALL_KEY)
+        for folder in (r"Q:\semafor", blocked + r"\semafor"):
+            run(m, args, *folder_switch(folder), status=NOT_WRITTEN, when=f"installing into {folder}")
+            if before:
+                check(contents(m, DEFAULT) == files, f"the install before changed")
+                check(m.registry("HKLM", UNINSTALL_KEY) == entry, "the entry changed")
+                check(os.path.exists(m.unix(SHORTCUT)), "the shortcut is gone")
+            else:
+                check(m.registry("HKLM", UNINSTALL_KEY) is None, "an entry was left")
+                check(not os.path.exists(m.unix(SHORTCUT)), "a shortcut was left")
+            said.append(f"{folder}{', over an install' if before else ''}: status 4, "
+                        f"{'the install before whole' if before else 'nothing left'}")
+    check(not os.path.isdir(m.unix(blocked)), f"{blocked} became a folder")
+    return said
+
+
+@cases()
+def foreign_busy_files(m, args):
+    """In semafor's folder, a read-only file of the user's and a program of another vendor's
+    that runs: neither is semafor running, neither stops an install or the uninstall, and
+    both stay."""
+    run(m, args)
+    folder = m.unix(DEFAULT)
+    notes = os.path.join(folder, "notes.txt")
+    put(m, DEFAULT, {"notes.txt": b"Read-only notes.\r\n", "helper.exe": stranger(args)})
+    os.chmod(notes, 0o444)
+    helper = subprocess.Popen(["wine", DEFAULT + r"\helper.exe", "--stay", "120000"],
+                              env=m.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        # Running, it holds its own file: a file that semafor's check once took for semafor.
+        deadline = time.time() + 30
+        while not os.path.exists(os.path.join(folder, "stranger.log")):
+            check(helper.poll() is None and time.time() < deadline, "helper.exe did not start")
+            time.sleep(0.1)
+        theirs = {name: data for name, data in contents(m, DEFAULT).items()
+                  if name in ("notes.txt", "helper.exe", "stranger.log")}
+        run(m, args, when="installing again with the user's files there")
+        entry = check_installed(m, DEFAULT)
+        uninstall(m, entry, "HKLM", left=sorted(theirs))
+        check_kept(m, DEFAULT, theirs, "uninstalled")
+    finally:
+        helper.kill()
+        helper.wait()
+    return ("a read-only notes.txt and a running helper.exe of another vendor's in the "
+            "install: installed again and uninstalled, status 0 each, both byte for byte as "
+            "they were")
+
+
+@cases()
+def system_folders(m, args):
+    """Windows' folder and any folder under it, a drive's root, Program Files itself and the
+    other scope's install are refused with status 3, and nothing is written."""
+    windows = sorted(os.listdir(m.unix(r"C:\windows")))
+    said = []
+    for folder in (r"C:\windows", r"C:\windows\semafor", "C:\\", r"C:\Program Files"):
+        run(m, args, *folder_switch(folder), status=REFUSED, when=f"installing into {folder}")
+        check(m.registry("HKLM", UNINSTALL_KEY) is None, f"{folder}: an entry was made")
+        check(not os.path.exists(os.path.join(m.unix(folder), "semafor.exe")),
+              f"semafor.exe was written into {folder}")
+        said.append(f"{folder}: status 3")
+    check(sorted(os.listdir(m.unix(r"C:\windows"))) == windows, "C:\\windows changed")
+    # Each scope's install, and the other scope's installer pointed at its folder.
+    for switch, root, folder, other, other_root in (
+            ("/AllUsers", "HKLM", DEFAULT, "/CurrentUser", "HKCU"),
+            ("/CurrentUser", "HKCU", USER_DEFAULT.format(user=m.user), "/AllUsers", "HKLM")):
+        run(m, args, switch)
+        files, entry = contents(m, folder), m.registry(root, UNINSTALL_KEY)
+        run(m, args, other, *folder_switch(folder), status=REFUSED,
+            when=f"installing {other} into the {switch} install's folder")
+        check(m.registry(other_root, UNINSTALL_KEY) is None, f"{other}: an entry was made")
+        check(contents(m, folder) == files and m.registry(root, UNINSTALL_KEY) == entry,
+              f"the {switch} install changed")
+        uninstall(m, entry, root)
+        said.append(f"{other} into the {switch} install's folder: status 3, that install whole")
+    return said
+
+
+@cases("cleanup")
+def machine_removed(m, args):
+    return f"{args.machine} taken away"
+
+
+def run_case(args, case, _):
+    if case is new_machine:
+        shutil.rmtree(args.machine, ignore_errors=True)
+        with Machine(args, prefix=args.machine) as m:
+            return case(m, args)
+    if case is machine_removed:
+        shutil.rmtree(args.machine, ignore_errors=True)
+        return case(None, args)
+    with Machine(args, copy_of=args.machine) as m:
+        return case(m, args)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    options = ["machine", "installer", "winprobe", "stranger", "version"]
+    for option in options:
+        parser.add_argument("--" + option)
+    return cases.main(parser, options, run_case)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
