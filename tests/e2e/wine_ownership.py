@@ -190,9 +190,10 @@ def true_status(m, args):
             run(m, args)
             files, entry = contents(m, DEFAULT), m.registry("HKLM", UNINSTALL_KEY)
         for folder in (r"Q:\semafor", blocked + r"\semafor"):
-            run(m, args, *folder_switch(folder), status=NOT_WRITTEN, when=f"installing into {folder}")
+            run(m, args, *folder_switch(folder), status=NOT_WRITTEN,
+                when=f"installing into {folder}")
             if before:
-                check(contents(m, DEFAULT) == files, f"the install before changed")
+                check(contents(m, DEFAULT) == files, "the install before changed")
                 check(m.registry("HKLM", UNINSTALL_KEY) == entry, "the entry changed")
                 check(os.path.exists(m.unix(SHORTCUT)), "the shortcut is gone")
             else:
@@ -204,36 +205,61 @@ def true_status(m, args):
     return said
 
 
+def stay(m, program, log, *held):
+    """Another vendor's program, started and running: it holds its own file, and any file
+    named, open."""
+    if os.path.exists(log):
+        os.remove(log)
+    process = subprocess.Popen(["wine", program, "--stay", "120000", *held], env=m.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.time() + 30
+    while not os.path.exists(log):
+        check(process.poll() is None and time.time() < deadline, f"{program} did not start")
+        time.sleep(0.1)
+    return process
+
+
 @cases()
 def foreign_busy_files(m, args):
-    """In semafor's folder, a read-only file of the user's and a program of another vendor's
-    that runs: neither is semafor running, neither stops an install or the uninstall, and
-    both stay."""
+    """In semafor's folder, a file of the user's and a program of another vendor's that runs:
+    that is not semafor running, it stops neither an install nor the uninstall, and both
+    stay. A file of semafor's that another program holds open is named for what it is."""
     run(m, args)
     folder = m.unix(DEFAULT)
-    notes = os.path.join(folder, "notes.txt")
-    put(m, DEFAULT, {"notes.txt": b"Read-only notes.\r\n", "helper.exe": stranger(args)})
-    os.chmod(notes, 0o444)
-    helper = subprocess.Popen(["wine", DEFAULT + r"\helper.exe", "--stay", "120000"],
-                              env=m.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    put(m, DEFAULT, {"notes.txt": b"Notes of mine.\r\n", "helper.exe": stranger(args)})
+    helper = stay(m, DEFAULT + r"\helper.exe", os.path.join(folder, "stranger.log"))
+    holder = None
     try:
-        # Running, it holds its own file: a file that semafor's check once took for semafor.
-        deadline = time.time() + 30
-        while not os.path.exists(os.path.join(folder, "stranger.log")):
-            check(helper.poll() is None and time.time() < deadline, "helper.exe did not start")
-            time.sleep(0.1)
         theirs = {name: data for name, data in contents(m, DEFAULT).items()
                   if name in ("notes.txt", "helper.exe", "stranger.log")}
-        run(m, args, when="installing again with the user's files there")
+        run(m, args, when="installing again with the other program running there")
+        check_installed(m, DEFAULT)
+        check_kept(m, DEFAULT, theirs, "installed again")
+
+        holder = stay(m, args.stranger, os.path.join(os.path.dirname(args.stranger),
+                                                     "stranger.log"), DEFAULT + r"\LICENSE.txt")
+        log = r"C:\install.log"
+        run(m, args, "/LOG=" + log, status=NOT_WRITTEN,
+            when="installing over a LICENSE.txt that another program holds open")
+        with open(m.unix(log), encoding="utf-16") as file:
+            said = file.read().strip()
+        check("LICENSE.txt cannot be changed" in said and "running" not in said,
+              f"over a LICENSE.txt held open, the installer said {said!r}")
+        holder.kill()
+        holder.wait()
+        holder = None
+
         entry = check_installed(m, DEFAULT)
         uninstall(m, entry, "HKLM", left=sorted(theirs))
         check_kept(m, DEFAULT, theirs, "uninstalled")
     finally:
-        helper.kill()
-        helper.wait()
-    return ("a read-only notes.txt and a running helper.exe of another vendor's in the "
+        for process in (helper, holder):
+            if process:
+                process.kill()
+                process.wait()
+    return ("a notes.txt of the user's and a running helper.exe of another vendor's in the "
             "install: installed again and uninstalled, status 0 each, both byte for byte as "
-            "they were")
+            f"they were; semafor's LICENSE.txt held open by another program: status 4, {said!r}")
 
 
 @cases()

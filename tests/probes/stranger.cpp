@@ -7,8 +7,8 @@
 // itself:
 //
 //   stranger [ARGUMENT...]     notes that it ran, and ends
-//   stranger --stay MS         notes that it runs, then keeps running (and so keeps its own
-//                              file in use) for MS
+//   stranger --stay MS [FILE]  holds FILE open, shared with no one, notes that it runs, then
+//                              keeps running (and so keeps its own file in use) for MS
 
 #include <windows.h>
 
@@ -19,6 +19,11 @@
 
 int main(int argc, char **argv)
 {
+    const bool stay = argc >= 3 && std::strcmp(argv[1], "--stay") == 0;
+    if (stay && argc == 4
+        && CreateFileA(argv[3], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
+                == INVALID_HANDLE_VALUE)
+        return 1;
     char self[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
     if (length == 0 || length == MAX_PATH)
@@ -34,7 +39,7 @@ int main(int argc, char **argv)
     std::fprintf(file, "\n");
     if (std::fclose(file) != 0)
         return 1;
-    if (argc == 3 && std::strcmp(argv[1], "--stay") == 0)
+    if (stay)
         Sleep(static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10)));
     return 0;
 }
