@@ -140,7 +140,8 @@ def foreign_uninstaller(m, args):
              "other.txt": b"The other program's.\r\n"}
     put(m, DEFAULT, other)
     run(m, args, when="installing over the other program")
-    ran = os.path.join(m.unix(DEFAULT), "stranger.log")
+    # Wherever a copy of it was run from, it noted so in the public folder.
+    ran = m.unix(r"C:\users\Public\stranger.log")
     if os.path.exists(ran):
         with open(ran) as file:
             check(False, f"the other program's uninstaller was run: {file.read().strip()}")
