@@ -36,8 +36,9 @@ def uninstall(m, entry, root, left=()):
     check(status == 0, f"the silent uninstaller ended with status {status}")
     # Wine may let it delete itself too, and then its folder.
     top = m.unix(folder)
+    # Folders too: an empty one left behind is a fault of the uninstaller's.
     found = sorted(os.path.relpath(os.path.join(base, name), top)
-                   for base, _, names in os.walk(top) for name in names)
+                   for base, folders, names in os.walk(top) for name in folders + names)
     check(found in (sorted(left), sorted([*left, "Uninstall.exe"])),
           f"when the uninstaller had ended, {folder} held {found}")
     check(m.registry(root, UNINSTALL_KEY) is None, "the Apps & features entry is still there")
