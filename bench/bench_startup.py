@@ -18,7 +18,7 @@ import sys
 import time
 
 from harness.checks import now_ms
-from harness.signal import IDLE_COLOURS, LAMP_CENTRES, START_BUTTON
+from harness.signal import IDLE_COLOURS, LAMP_CENTRES, START_BUTTON, TITLE
 from harness.xsession import Session
 
 # A frame is complete when the start button's face is painted and, for the program, the red
@@ -47,7 +47,7 @@ def wakeups(pid):
 
 def start_once(session, program, points):
     """Milliseconds from process start to the complete first frame, and peak RSS in KiB."""
-    waiter = subprocess.Popen([session.probe, "wait-frame", "Form1", "20000", *points],
+    waiter = subprocess.Popen([session.probe, "wait-frame", TITLE, "20000", *points],
                               env=session.env, stdout=subprocess.PIPE, text=True)
     time.sleep(0.05)
     started = now_ms()
@@ -56,7 +56,7 @@ def start_once(session, program, points):
     shown = float(waiter.communicate(timeout=60)[0])
     time.sleep(0.5)
     peak = status_field(session.app.pid, "VmHWM")
-    session.window = session.run(session.probe, "find", "Form1", "5000").strip()
+    session.window = session.run(session.probe, "find", TITLE, "5000").strip()
     session.close()
     return shown - started, peak
 

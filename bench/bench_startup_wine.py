@@ -21,7 +21,7 @@ import sys
 import time
 
 from harness.checks import now_ms
-from harness.signal import IDLE_COLOURS, LAMP_CENTRES
+from harness.signal import IDLE_COLOURS, LAMP_CENTRES, TITLE
 from harness.wine import Machine
 
 BUTTON_FACE = (442, 60)  # inside the start button, left of its caption
@@ -29,7 +29,7 @@ BUTTON_FACE = (442, 60)  # inside the start button, left of its caption
 
 def start_once(m, program, points):
     """Milliseconds from starting the program to the first frame showing all the points."""
-    waiter = subprocess.Popen(["wine", m.tools.winprobe, "wait-frame", "Form1", "30000", *points],
+    waiter = subprocess.Popen(["wine", m.tools.winprobe, "wait-frame", TITLE, "30000", *points],
                               env=m.env, stdout=subprocess.PIPE, text=True)
     # The probe looks for the window from the moment it runs; a Windows process takes a while
     # to start under Wine.
@@ -55,7 +55,7 @@ def main():
     with Machine(args) as m:
         # The button's face as this Wine paints it, read once the program has settled.
         m.start(program)
-        face = m.info("pixels", "Form1", "%d,%d" % BUTTON_FACE)
+        face = m.info("pixels", TITLE, "%d,%d" % BUTTON_FACE)
         m.close(m.programs[-1])
         button = "%d,%d=%s" % (*BUTTON_FACE, face)
         red = "%d,%d=%s" % (*LAMP_CENTRES[0], IDLE_COLOURS[0])

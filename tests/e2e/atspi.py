@@ -23,7 +23,9 @@ import tempfile
 import time
 
 from harness.checks import Failure, check
-from harness.signal import IDLE_DESCRIPTION, IMAGE, LIT_DESCRIPTIONS, PLACE
+from harness.signal import (IDLE_DESCRIPTION, IMAGE, IMAGE_NAME, LIT_DESCRIPTIONS, PLACE,
+                            START_NAME, STOP_NAME, WINDOW_NAME)
+from harness.watch import FROZEN_MS, check_order
 from harness.xserver import start_xvfb
 
 
@@ -89,16 +91,16 @@ def test(pyatspi, program_pid, announcements):
     frame = wait_for("its window", lambda: app.childCount and app.getChildAtIndex(0))
     # Roles are compared by value: their names differ between versions of libatspi.
     check(frame.getRole() == pyatspi.ROLE_FRAME, f"the window is a {frame.getRoleName()}")
-    check(frame.name == "Form1", f"the window is named {frame.name!r}")
+    check(frame.name == WINDOW_NAME, f"the window is named {frame.name!r}")
 
     nodes = list(descendants(frame))
     by_name = {node.name: node for node in nodes}
-    start, stop = by_name.get("Spustiť semafor"), by_name.get("Zastaviť semafor")
+    start, stop = by_name.get(START_NAME), by_name.get(STOP_NAME)
     check(start and stop, f"buttons missing among {[n.name for n in nodes]}")
     check(start.getRole() == stop.getRole() == pyatspi.ROLE_PUSH_BUTTON,
           f"buttons' roles {start.getRoleName()}, {stop.getRoleName()}")
-    image = by_name.get("Semafor")
-    check(image is not None, "no object named Semafor")
+    image = by_name.get(IMAGE_NAME)
+    check(image is not None, f"no object named {IMAGE_NAME}")
     check(image.getRole() == pyatspi.ROLE_IMAGE, f"the image is a {image.getRoleName()}")
     check(image.description == IDLE_DESCRIPTION, f"the idle image says {image.description!r}")
     extents = image.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -119,15 +121,14 @@ def test(pyatspi, program_pid, announcements):
     shown = follow_description(image, 8)
     stop.queryAction().doAction(0)
     check(shown[0] == IDLE_DESCRIPTION and shown[1] == LIT_DESCRIPTIONS[0], f"the cycle began {shown[:2]}")
-    for previous, current in zip(shown[1:], shown[2:]):
-        check(LIT_DESCRIPTIONS.index(current) == (LIT_DESCRIPTIONS.index(previous) + 1) % 3, f"{current} after {previous}")
+    check_order([LIT_DESCRIPTIONS.index(description) for description in shown[1:]])
     # The action has been done when its call returns: a stopped signal's description stays.
     pump_events()
     frozen = image.description
-    time.sleep(1.0)
+    time.sleep(FROZEN_MS / 1000)
     pump_events()
     check(image.description == frozen, "the description changed after stop")
-    return (f"frame Form1, image Semafor at {where}, {len(shown) - 1} lamp changes described, "
+    return (f"frame {WINDOW_NAME}, image {IMAGE_NAME} at {where}, {len(shown) - 1} lamp changes described, "
             f"frozen on {frozen!r}")
 
 
@@ -230,18 +231,18 @@ def main():
         buttons = {n.name: n for n in descendants(
             next(a for a in pyatspi.Registry.getDesktop(0)
                  if a is not None and a.get_process_id() == app.pid))}
-        start, stop = buttons["Spustiť semafor"], buttons["Zastaviť semafor"]
-        texts = hear_the_stop(buttons["Semafor"], told, "after the first run")
+        start, stop = buttons[START_NAME], buttons[STOP_NAME]
+        texts = hear_the_stop(buttons[IMAGE_NAME], told, "after the first run")
         check(texts[0] == LIT_DESCRIPTIONS[0], f"the first start was told as {texts[0]!r}")
         del told[:]
         # Starting again continues with the lamp after the one it stopped on.
-        first = LIT_DESCRIPTIONS[(LIT_DESCRIPTIONS.index(buttons["Semafor"].description) + 1) % 3]
+        first = LIT_DESCRIPTIONS[(LIT_DESCRIPTIONS.index(buttons[IMAGE_NAME].description) + 1) % 3]
         start.queryAction().doAction(0)
-        follow_description(buttons["Semafor"], 9)
+        follow_description(buttons[IMAGE_NAME], 9)
         check([text for _, text in told] == [first],
               f"while running, told {[text for _, text in told]}, not only {first!r}")
         stop.queryAction().doAction(0)
-        texts = hear_the_stop(buttons["Semafor"], told, "after three cycles")
+        texts = hear_the_stop(buttons[IMAGE_NAME], told, "after three cycles")
         print(f"told {texts} over three cycles and the stop")
 
         # Stopped right after the start was told: the state is told again, last.
@@ -249,7 +250,7 @@ def main():
         start.queryAction().doAction(0)
         wait_for("the start told", lambda: told)
         stop.queryAction().doAction(0)
-        texts = hear_the_stop(buttons["Semafor"], told, "right after the start was told")
+        texts = hear_the_stop(buttons[IMAGE_NAME], told, "right after the start was told")
         print(f"stopped right after an announcement: told {texts}")
     except Failure as error:
         print(f"FAIL: {error}", file=sys.stderr)

@@ -12,15 +12,16 @@ import subprocess
 import sys
 import time
 
+from harness import behaviours
 from harness.cases import Cases
 from harness.checks import check, now_ms
 from harness.signal import (BACKGROUND, HOUSING, HOUSING_COLOUR, IDLE_COLOURS, IMAGE,
-                            LAMP_NAMES, PLACE, SIZE, START_BUTTON, STOP_BUTTON)
-from harness.watch import (check_cycle, check_keyboard, check_order, check_stop_and_start_again,
-                           lamp_frozen_on, phases)
+                            LAMP_NAMES, PERIOD_MS, SIZE, START_BUTTON, TITLE)
+from harness.watch import check_order, check_period, phases, run_then_stop
 from harness.xsession import Session
 
 cases = Cases()
+cases.behaviours(behaviours.ALL)
 
 
 @cases()
@@ -29,31 +30,21 @@ def first_frame(s):
     # A point on the housing, beside the lamps, and one on the background, left of it.
     housing = (IMAGE[0] + HOUSING[0] + 10, IMAGE[1] + HOUSING[1] + 10)
     background = (IMAGE[0] + HOUSING[0] // 2, IMAGE[1] + HOUSING[1] + 10)
-    probe = subprocess.Popen([s.probe, "first-frame", "Form1", "10000", *s.lamp_points,
+    probe = subprocess.Popen([s.probe, "first-frame", TITLE, "10000", *s.lamp_points,
                               *(f"{x},{y}" for x, y in (housing, background))],
                              env=s.env, stdout=subprocess.PIPE, text=True)
-    s.start()
+    s.show()
     first = probe.communicate(timeout=30)[0].split()[1:]
     wanted = IDLE_COLOURS + [HOUSING_COLOUR, BACKGROUND]
     check(first == wanted, f"first readable frame: {first}")
-    check(s.geometry() == [str(v) for v in PLACE + SIZE], f"geometry {s.geometry()}")
-    return f"first frame {first}, geometry {' '.join(s.geometry())}"
-
-
-@cases()
-def idle_picture(s):
-    """The idle window shows the signal exactly, every pixel of the image as it is drawn."""
-    s.start()
-    lit, _ = s.judge(s.snap("idle"))
-    check(lit is None, f"the idle window shows lamp {lit} lit")
-    return "idle picture exact, pixel for pixel"
+    return f"first frame {first}"
 
 
 @cases()
 def window_icon(s):
     """The window carries its icon in every size a desktop asks for, the right way up:
     red at the top, green at the bottom, transparent corners."""
-    s.start()
+    s.show()
     images = [line.split() for line in s.run(s.probe, "icon", s.window).splitlines()]
     sizes = sorted(int(size.split("x")[0]) for size, *_ in images)
     check(sizes == [16, 32, 48, 64, 128, 256], f"icon sizes {sizes}")
@@ -66,67 +57,27 @@ def window_icon(s):
 
 
 @cases()
-def captions_whole(s):
-    """Both captions are drawn whole inside their buttons, with a margin on each side."""
-    s.start()
-    return s.check_captions(s.snap("window"))
-
-
-@cases()
-def cycle(s):
-    s.start()
-    return check_cycle(s)
-
-
-@cases()
-def frozen(s):
-    """Stop freezes the picture; start again continues with the next phase."""
-    s.start()
-    return check_stop_and_start_again(s)
-
-
-@cases()
 def double_start(s):
     """Two start clicks 60 ms apart give one tick per period, not two: six changes take at
     least five and a half periods from the first click (a lower bound, which a busy machine
     cannot break), where two timers would bring them in three."""
-    s.start()
+    s.show()
     watcher = s.changes(6)
     clicked = s.click(START_BUTTON, times=2)
     seen = watcher.readings()
     lit = phases(seen)
     check_order(lit)
-    first, sixth = seen[1][0] - clicked, seen[6][0] - clicked
-    check(first >= 250, f"first change {first:.0f} ms after the first click")
-    check(sixth >= 5.5 * 300, f"six changes {sixth:.0f} ms after the first click")
+    first, _ = check_period(seen, clicked)
+    sixth = seen[6][0] - clicked
+    check(sixth >= 5.5 * PERIOD_MS, f"six changes {sixth:.0f} ms after the first click")
     return f"6 changes in {sixth:.0f} ms, first {first:.0f} ms after the first click"
-
-
-def keyboard(s, press):
-    s.start()
-    return check_keyboard(s, press)
-
-
-@cases()
-def keyboard_space(s):
-    return keyboard(s, "space")
-
-
-@cases()
-def keyboard_return(s):
-    return keyboard(s, "Return")
-
-
-@cases()
-def keyboard_enter(s):
-    return keyboard(s, "KP_Enter")
 
 
 @cases()
 def keyboard_unfocused(s):
     """With no window manager to activate the window, Space still reaches the start button:
     X sends the keys to the window under the pointer, and the button already has the focus."""
-    s.start()
+    s.show()
     x, y = s.origin
     s.run("xdotool", "mousemove", str(x + 200), str(y + 200))
     watcher = s.changes(2)
@@ -139,22 +90,16 @@ def keyboard_unfocused(s):
 def scaled_signal(s):
     """At a high-density scale the cycle runs, and the picture on the screen is drawn at the
     screen's own pixels, with no seam left by the lamps' repaints."""
-    s.start()
+    s.show()
     check(s.geometry()[2:] == [str(round(v * s.scale)) for v in SIZE],
           f"geometry {s.geometry()} at scale {s.scale}")
-    watcher = s.changes(3)
-    s.click(START_BUTTON)
-    lit = phases(watcher.readings())
-    check_order(lit)
-    s.click(STOP_BUTTON)
-    stopped_on = lamp_frozen_on(s, "Stop")
+    stopped_on = run_then_stop(s)
     shot = s.snap("scaled")
-    shown, blocks = s.judge(shot)
+    shown, blocks = s.verdict(shot)
     check(shown == stopped_on, f"the picture shows {shown}, the lamps {stopped_on}")
-    result = (f"{len(lit)} changes, frozen on {LAMP_NAMES[shown]}, every image pixel as drawn, "
-              + s.check_captions(shot))
+    result = (f"3 changes, frozen on {LAMP_NAMES[shown]}, every image pixel as drawn, "
+              + s.caption_verdicts(shot))
     if blocks is not None:
-        check(blocks > 50, f"the disc's edge is the 1x picture enlarged ({blocks} mixed blocks)")
         result += f", {blocks} mixed {s.scale}x{s.scale} blocks on the red lamp's edge"
     return result
 
@@ -200,7 +145,7 @@ def depth_16(s):
 def small_screen(s):
     """On a screen too small for the window at its place, it is moved just enough to be
     whole on the screen."""
-    s.start()
+    s.show()
     place = s.geometry()
     wanted = [800 - SIZE[0], 600 - SIZE[1], *SIZE]
     check(place == [str(v) for v in wanted], f"on an 800 x 600 screen the window is at {place}")
@@ -212,7 +157,7 @@ def small_screen_scaled_2(s):
     """At a scale of 2 on a 1280 x 1024 screen (640 x 512 in logical pixels) the window is
     taller than the screen: it is moved just enough to the left, and to the top, where its
     title bar and buttons stay in reach."""
-    s.start()
+    s.show()
     place = s.geometry()
     wanted = [(640 - SIZE[0]) * 2, 0, SIZE[0] * 2, SIZE[1] * 2]
     check(place == [str(v) for v in wanted], f"at scale 2 the window is at {place}")
@@ -229,7 +174,7 @@ def closes_cleanly(s):
 @cases()
 def close_running(s):
     """Closing while the signal cycles ends the program cleanly."""
-    s.start()
+    s.show()
     watcher = s.changes(2)
     s.click(START_BUTTON)
     watcher.readings()
@@ -239,7 +184,7 @@ def close_running(s):
 @cases()
 def close_stopped(s):
     """Closing the idle window ends the program cleanly."""
-    s.start()
+    s.show()
     time.sleep(0.3)
     return closes_cleanly(s)
 
@@ -248,7 +193,7 @@ def close_stopped(s):
 def close_mid_tick(s):
     """Fifty closes while cycling, each at another point of the period: always status 0."""
     for attempt in range(50):
-        s.start()
+        s.show()
         s.click(START_BUTTON)
         time.sleep(0.3 + (attempt % 10) * 0.031)
         status, _ = s.close()

@@ -6,16 +6,18 @@
 of its own, and checks what a user in a terminal gets: for a fatal cause, Qt's explanation,
 then one line naming the cause, and status 1; never a crash or an abort with a core dump.
 
-    startup.py --program PATH CASE
+    startup.py --program PATH --picture PICTURE CASE
     startup.py --list
 """
 import argparse
+import glob
 import os
 import re
 import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 from harness.cases import Cases
 from harness.checks import Failure, check
@@ -46,17 +48,46 @@ def fails_with(program, env, explanation, cause, args=()):
     return ours[0]
 
 
-def keeps_running(program, env, args=()):
-    """Runs the program for a while on a platform that needs no display; it must not end."""
-    app = subprocess.Popen([program, *args], env=env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE, text=True)
-    try:
-        app.wait(timeout=3)
-    except subprocess.TimeoutExpired:
-        app.send_signal(signal.SIGTERM)
-        app.wait(timeout=10)
-        return "window shown, still running after 3 s"
-    raise Failure(f"ended with status {app.returncode}: {app.stderr.read()}")
+def keeps_running(program, env, args=(), seen=None):
+    """Runs the program for a while on a platform that needs no display; it must not end.
+    `seen`, where given, is asked meanwhile what the window showed."""
+    with tempfile.TemporaryDirectory(prefix="semafor-frames-") as folder, \
+            tempfile.TemporaryFile("w+") as errors:
+        app = subprocess.Popen([program, *args], env=env, cwd=folder, stdout=subprocess.DEVNULL,
+                               stderr=errors, text=True)
+        try:
+            shown = seen(folder, app) if seen else None
+            app.wait(timeout=3)
+        except subprocess.TimeoutExpired:
+            app.send_signal(signal.SIGTERM)
+            app.wait(timeout=10)
+            return f"{shown}, still running after 3 s" if shown else "still running after 3 s"
+        finally:
+            if app.poll() is None:
+                app.kill()
+                app.wait()
+        errors.seek(0)
+        raise Failure(f"ended with status {app.returncode}: {errors.read()}")
+
+
+def idle_window_in(picture):
+    """What the minimal platform showed: it keeps each frame it shows as outputNNNN.png in the
+    program's working folder. The latest must be the idle window, judged by the picture probe;
+    a frame still being written is read again."""
+    def seen(folder, app):
+        deadline = time.monotonic() + 20
+        said = "no frame shown"
+        while time.monotonic() < deadline and app.poll() is None:
+            frames = sorted(glob.glob(os.path.join(folder, "output*.png")))
+            if frames:
+                run = subprocess.run([picture, frames[-1], "1"], capture_output=True, text=True,
+                                     env=clean_env(QT_QPA_PLATFORM="offscreen"), timeout=30)
+                said = (run.stdout + run.stderr).strip()
+                if run.returncode == 0 and said == "idle":
+                    return f"window shown with the idle signal ({os.path.basename(frames[-1])})"
+            time.sleep(0.1)
+        raise Failure(f"the window was not seen with the idle signal: {said}")
+    return seen
 
 
 cases = Cases()
@@ -71,24 +102,25 @@ def free_display():
 
 
 @cases()
-def offscreen(program):
+def offscreen(program, picture):
     return keeps_running(program, clean_env(QT_QPA_PLATFORM="offscreen"))
 
 
 @cases()
-def minimal(program):
-    return keeps_running(program, clean_env(), args=["-platform", "minimal"])
+def minimal(program, picture):
+    return keeps_running(program, clean_env(QT_DEBUG_BACKINGSTORE="1"),
+                         args=["-platform", "minimal"], seen=idle_window_in(picture))
 
 
 @cases()
-def bogus_plugin(program):
+def bogus_plugin(program, picture):
     return fails_with(program, clean_env(QT_QPA_PLATFORM="bogus"),
                       'Could not find the Qt platform plugin "bogus"',
                       r'there is no Qt platform plugin named "bogus" \(available: .*xcb.*\)')
 
 
 @cases()
-def missing_display(program):
+def missing_display(program, picture):
     display = free_display()
     return fails_with(program, clean_env(DISPLAY=display),
                       f"could not connect to display {display}",
@@ -96,7 +128,7 @@ def missing_display(program):
 
 
 @cases()
-def remote_display(program):
+def remote_display(program, picture):
     """A display over TCP, which the program cannot look at by itself: Qt's words stand."""
     return fails_with(program, clean_env(DISPLAY="127.0.0.1:99"),
                       "could not connect to display 127.0.0.1:99",
@@ -105,7 +137,7 @@ def remote_display(program):
 
 
 @cases()
-def wrong_cookie(program):
+def wrong_cookie(program, picture):
     """An X server that is there, but demands a cookie the program does not have."""
     with tempfile.TemporaryDirectory(prefix="semafor-auth-") as folder:
         server_auth = os.path.join(folder, "server")
@@ -126,7 +158,7 @@ def wrong_cookie(program):
 
 
 @cases()
-def linuxfb(program):
+def linuxfb(program, picture):
     return fails_with(program, clean_env(QT_QPA_PLATFORM="linuxfb:fb=/nonexistent/fb0"),
                       "linuxfb: Failed to initialize screen",
                       'the "linuxfb" platform found no screen')
@@ -135,13 +167,14 @@ def linuxfb(program):
 def run(arguments, case, _):
     with tempfile.TemporaryDirectory(prefix="semafor-startup-") as runtime:
         os.environ["XDG_RUNTIME_DIR"] = runtime
-        return case(arguments.program)
+        return case(arguments.program, arguments.picture)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program")
-    return cases.main(parser, ["program"], run)
+    parser.add_argument("--picture")
+    return cases.main(parser, ["program", "picture"], run)
 
 
 if __name__ == "__main__":

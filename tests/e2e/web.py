@@ -10,43 +10,25 @@ as a person would.
 """
 import argparse
 import os
-import subprocess
 import sys
-import tempfile
 
+from harness import behaviours
 from harness.cases import Cases
 from harness.checks import check
-from harness.page import SCREEN, TITLE_BAR, Page, unpack
-from harness.probes import check_caption, judge_picture, read_captions
-from harness.signal import (BUTTONS, LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, SIZE, START_BUTTON,
-                            STOP_BUTTON)
-from harness.watch import (check_cycle, check_keyboard, check_order, check_stop_and_start_again,
-                           lamp_frozen_on, phases)
+from harness.page import SCREEN, Page, unpack
+from harness.signal import LAMP_NAMES, LIT_DESCRIPTIONS, START_NAME, STOP_NAME
+from harness.watch import run_then_stop
 
 cases = Cases()
-
-
-@cases()
-def window_place(p):
-    """Form1 shows with its frame at its place on the page's screen area, its client area the
-    form's size, its title in the title bar."""
-    p.open()
-    screen, frame, client = p.rect(SCREEN), p.frame(), p.client()
-    place = (round(frame[0] - screen[0]), round(frame[1] - screen[1]))
-    check(place == PLACE, f"the frame is at {place} on the screen area")
-    check(tuple(round(v) for v in client[2:]) == SIZE, f"the client area is {client[2:]}")
-    title = p.browser.evaluate(f"{TITLE_BAR}.textContent.trim()")
-    check(title == "Form1", f"the title bar says {title!r}")
-    check(p.browser.evaluate("document.getElementById('loading').hidden"),
-          "the page still says it is loading")
-    return f"frame at {place}, client area {SIZE[0]} x {SIZE[1]}, titled {title}"
+cases.behaviours(behaviours.ALL)
+cases(name="idle_picture_scale_2", scale=2)(behaviours.idle_picture)
 
 
 @cases(viewport=(800, 660))
 def small_screen(p):
     """On a screen area too small for the window at its place, it is moved just enough to be
     whole on it."""
-    p.open()
+    p.show()
     screen, frame = p.rect(SCREEN), p.frame()
     right, bottom = screen[0] + screen[2], screen[1] + screen[3]
     check(abs(frame[0] + frame[2] - right) < 1 and abs(frame[1] + frame[3] - bottom) < 1,
@@ -54,89 +36,17 @@ def small_screen(p):
     return f"on a {screen[2]:.0f} x {screen[3]:.0f} area the frame is at its bottom right, whole"
 
 
-def idle(p):
-    p.open()
-    lit, blocks = judge_picture(p.judge, p.snap("idle"), p.scale)
-    check(lit is None, f"the idle window shows lamp {lit} lit")
-    if blocks is None:
-        return f"the exact idle signal at device scale {p.scale}"
-    check(blocks > 50, f"the disc's edge is the 1x picture enlarged ({blocks} mixed blocks)")
-    return (f"the exact idle signal at device scale {p.scale}, drawn at the screen's own pixels: "
-            f"{blocks} mixed {p.scale}x{p.scale} blocks on the red lamp's edge")
-
-
-@cases()
-def idle_picture(p):
-    """The idle signal, pixel for pixel as the signal's description has it."""
-    return idle(p)
-
-
-@cases(scale=2)
-def idle_picture_scale_2(p):
-    """At device scale 2 every pixel of the picture is as described, and the lamps are drawn
-    at the screen's own pixels, not the picture at scale 1 enlarged: crisp."""
-    return idle(p)
-
-
-@cases()
-def captions_whole(p):
-    """Both captions whole, in Liberation Sans, as wide as drawn with nothing to clip them."""
-    p.open()
-    snapshot = p.snap("captions")
-    folder = tempfile.mkdtemp(dir=p.work)
-    listing = subprocess.run([p.tools.captions, folder], check=True, capture_output=True,
-                             text=True, env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}).stdout
-    captions = read_captions(folder, listing)
-    return ", ".join(check_caption(snapshot, name, button, captions)
-                     for name, button in BUTTONS.items())
-
-
-@cases()
-def cycle(p):
-    p.open()
-    return check_cycle(p)
-
-
-@cases()
-def stop_and_start_again(p):
-    """Stop freezes the picture; start again continues with the next phase."""
-    p.open()
-    return check_stop_and_start_again(p)
-
-
-def keyboard(p, press):
-    """Tab brings the keyboard into the window, whose start button has the focus; from there
-    it is the desktop's."""
-    p.open()
-    p.keys("Tab")
-    return check_keyboard(p, press)
-
-
-@cases()
-def keyboard_space(p):
-    return keyboard(p, "space")
-
-
-@cases()
-def keyboard_return(p):
-    return keyboard(p, "Return")
-
-
 @cases(viewport=(390, 844), scale=3, mobile=True)
 def touch_tap(p):
     """On a phone the page shows the whole window; a tap starts the signal and a tap stops it."""
-    p.open()
-    width = p.browser.evaluate("window.innerWidth")
+    p.show()
+    width, height = p.browser.evaluate("[window.innerWidth, window.innerHeight]")
     frame = p.frame()
-    check(frame[0] >= 0 and frame[0] + frame[2] <= width,
-          f"the frame {frame} does not fit the page's width {width}")
-    watcher = p.changes(2)
-    p.tap(START_BUTTON)
-    lit = phases(watcher.readings())
-    check_order(lit)
-    p.tap(STOP_BUTTON)
-    stopped_on = lamp_frozen_on(p, "a tap on stop")
-    return (f"whole in a {width} px wide page; tap: {len(lit)} changes; tap on stop: frozen on "
+    check(frame[0] >= 0 and frame[1] >= 0 and frame[0] + frame[2] <= width
+          and frame[1] + frame[3] <= height,
+          f"the frame {frame} does not fit the {width} x {height} page")
+    stopped_on = run_then_stop(p, 2, press=p.tap)
+    return (f"whole in a {width} x {height} page; a tap starts, a tap on stop freezes it on "
             f"{LAMP_NAMES[stopped_on]}")
 
 
@@ -144,17 +54,13 @@ def touch_tap(p):
 def accessibility_tree(p):
     """What a screen reader gets: the buttons named by their captions, and the signal's state
     told on start, and the state it stops in told last."""
-    p.open()
+    p.show()
     p.enable_screen_reader()
     p.listen_to_status()
     named = p.accessible_buttons()
-    for caption in ("Spustiť semafor", "Zastaviť semafor"):
+    for caption in (START_NAME, STOP_NAME):
         check(caption in named, f"no button named {caption!r} among {named}")
-    watcher = p.changes(3)
-    p.click(START_BUTTON)
-    watcher.readings()
-    p.click(STOP_BUTTON)
-    stopped_on = lamp_frozen_on(p, "Stop")
+    stopped_on = run_then_stop(p)
     told = p.wait_for_told(LIT_DESCRIPTIONS[stopped_on])
     check(told == [LIT_DESCRIPTIONS[0], LIT_DESCRIPTIONS[stopped_on]],
           f"told {told}: not the start and the stop alone")
@@ -172,9 +78,9 @@ def said_instead(p, what):
 
 @cases()
 def close_and_start_again(p):
-    """Closing Form1 ends the program: the page says so and offers to start it again, which
+    """Closing the window ends the program: the page says so and offers to start it again, which
     shows the window at its place again."""
-    p.open()
+    p.show()
     p.click_close()
     said = said_instead(p, "the closed window")
     check("closed" in said, f"the page says {said!r}")
@@ -232,7 +138,7 @@ def run(arguments, function, settings):
     try:
         return function(page)
     finally:
-        page.close()
+        page.end()
 
 
 def main():

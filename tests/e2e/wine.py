@@ -19,13 +19,14 @@ import subprocess
 import sys
 import time
 
+from harness import behaviours
 from harness.cases import Cases
 from harness.checks import check
 from harness.installs import SHORTCUT, UNINSTALL_KEY, folder_state, uninstall
-from harness.probes import check_caption, read_ppm
-from harness.signal import (BUTTONS, IDLE_DESCRIPTION, LAMP_NAMES, LIT_DESCRIPTIONS, PLACE,
-                            SIZE, START_BUTTON, STOP_BUTTON)
-from harness.watch import check_cycle, check_order, lamp_frozen_on, phases
+from harness.probes import read_ppm
+from harness.signal import (IDLE_DESCRIPTION, IMAGE_NAME, LAMP_NAMES, LIT_DESCRIPTIONS,
+                            START_BUTTON, START_NAME, STOP_NAME, WINDOW_NAME)
+from harness.watch import run_then_stop
 from harness.wine import Machine
 
 cases = Cases()
@@ -38,20 +39,15 @@ def install_entry(m):
     return entry
 
 
-def start_installed(m):
-    """The installed program, started from its Start-menu shortcut."""
-    return m.start(m.info("shortcut", SHORTCUT))
-
-
 @cases("setup")
-def installed(m, args):
+def installed(m):
     """Installed silently: an Apps & features entry with icon and uninstaller, and a Start-menu
     shortcut to the program."""
-    m.wine(args.installer, "/S", timeout=120)
+    m.wine(m.tools.installer, "/S", timeout=120)
     entry = m.registry("HKLM", UNINSTALL_KEY)
     check(entry is not None, "no Apps & features entry")
     check(entry.get("DisplayName") == "semafor", f"entry {entry}")
-    check(entry.get("DisplayVersion") == args.version, f"entry {entry}")
+    check(entry.get("DisplayVersion") == m.tools.version, f"entry {entry}")
     program = entry["InstallLocation"] + r"\semafor.exe"
     check(entry.get("DisplayIcon", "").lower() == (program + ",0").lower(), f"entry {entry}")
     target = m.info("shortcut", SHORTCUT)
@@ -63,55 +59,32 @@ def installed(m, args):
             f"to {target}")
 
 
-@cases()
-def window_place(m, args):
-    """The window rectangle at the window's place, the client area at its size."""
-    app = start_installed(m)
-    outer, client = m.outer, m.client
-    check(outer[:2] == PLACE, f"window rectangle at {outer[:2]}, not {PLACE}")
-    check(client[2:] == SIZE, f"client area {client[2:]}")
-    check(m.close(app) == 0, "the program did not end cleanly")
-    return (f"window rectangle at {outer[0]}, {outer[1]} ({outer[2] - outer[0]} x "
-            f"{outer[3] - outer[1]}), client area {client[2]} x {client[3]}")
-
-
-@cases()
-def idle_picture(m, args):
-    """The idle picture exact, and both captions whole in Tahoma, Windows' UI font."""
-    folder = install_entry(m)["InstallLocation"]
-    app = start_installed(m)
-    shot = m.snap("idle")
-    lit, _ = m.judge(shot, folder)
-    check(lit is None, f"the idle window shows lamp {lit} lit")
-    captions = m.unclipped_captions(folder)
-    check(captions["Button1"][0] == "Tahoma", f"the captions ask for {captions}, not Tahoma, "
-          "Windows' UI font under Wine")
-    inks = [check_caption(shot, name, button, captions) for name, button in BUTTONS.items()]
-    check(m.close(app) == 0, "the program did not end cleanly")
-    return "idle picture exact, pixel for pixel; " + ", ".join(inks)
+# Every case between comes back to the installed program, started from its shortcut.
+cases.behaviours(behaviours.ALL)
 
 
 def image_description(tree):
-    """The full description of the one image named "Semafor" in a UI Automation tree."""
-    images = [element for element in tree if element[1:3] == ("image", "Semafor")]
-    check(len(images) == 1, f"images named Semafor: {images}")
+    """The full description of the one image named as the signal's image in a UI Automation
+    tree."""
+    images = [element for element in tree if element[1:3] == ("image", IMAGE_NAME)]
+    check(len(images) == 1, f"images named {IMAGE_NAME}: {images}")
     return images[0][3]
 
 
 @cases()
-def accessibility_tree(m, args):
+def accessibility_tree(m):
     """The window, its two buttons and the image, as a screen reader is given them."""
-    app = start_installed(m)
+    m.show()
     tree = m.accessibility_tree()
-    check(tree and tree[0][:3] == ("0", "window", "Form1"), f"the window is {tree[:1]}")
+    check(tree and tree[0][:3] == ("0", "window", WINDOW_NAME), f"the window is {tree[:1]}")
     children = {element[1:3] for element in tree if element[0] == "1"}
-    wanted = {("button", "Spustiť semafor"), ("button", "Zastaviť semafor"), ("image", "Semafor")}
+    wanted = {("button", START_NAME), ("button", STOP_NAME), ("image", IMAGE_NAME)}
     check(wanted <= children, f"the window holds {sorted(children)}")
     check(image_description(tree) == IDLE_DESCRIPTION,
           f"the idle image is described as {image_description(tree)!r}")
-    check(m.close(app) == 0, "the program did not end cleanly")
-    return (f"UI Automation: window \"Form1\", buttons \"Spustiť semafor\" and \"Zastaviť "
-            f"semafor\", image \"Semafor\" with the full description \"{IDLE_DESCRIPTION}\"")
+    check(m.close() == 0, "the program did not end cleanly")
+    return (f"UI Automation: window {WINDOW_NAME!r}, buttons {START_NAME!r} and {STOP_NAME!r}, "
+            f"image {IMAGE_NAME!r} with the full description {IDLE_DESCRIPTION!r}")
 
 
 def title_bar_shows(snapshot, icon_png):
@@ -131,80 +104,53 @@ def title_bar_shows(snapshot, icon_png):
 
 
 @cases()
-def title_bar_icon(m, args):
-    app = start_installed(m)
-    at = title_bar_shows(m.snap("window", whole_window=True), args.icon)
+def title_bar_icon(m):
+    m.show()
+    at = title_bar_shows(m.snap("window", whole_window=True), m.tools.icon)
     check(at is not None, "the title bar does not show the program's icon")
-    check(m.close(app) == 0, "the program did not end cleanly")
+    check(m.close() == 0, "the program did not end cleanly")
     return f"the title bar shows the program's 16-pixel icon at {at[0]}, {at[1]}"
 
 
 @cases()
-def cycle(m, args):
-    """Start runs the cycle; stop freezes it, described as it stands, and told; start again
-    continues with the next lamp; closed while it runs, the program ends cleanly."""
-    app = start_installed(m)
-    said = []
-    listener, no_notifications = m.listen(8000)
-    said.append("Start: " + check_cycle(m))
-    m.click(STOP_BUTTON)
-    stopped_on = lamp_frozen_on(m, "Stop")
+def described_when_stopped(m):
+    """Stopped, the image is described as the signal stands; closed while the signal runs
+    again, the program ends cleanly."""
+    m.show()
+    stopped_on = run_then_stop(m)
     described = image_description(m.accessibility_tree())
     check(described == LIT_DESCRIPTIONS[stopped_on],
           f"frozen on {LAMP_NAMES[stopped_on]}, the image is described as {described!r}")
-    if listener:
-        told = [line.split("\t") for line in listener.communicate(timeout=60)[0].splitlines()]
-        check(len(told) >= 2 and told[0][2] == LIT_DESCRIPTIONS[0]
-              and told[-1][2] == LIT_DESCRIPTIONS[stopped_on], f"notifications {told}")
-        said.append(f"UI Automation notifications: {told[0][2]!r} at the start, "
-                    f"{told[-1][2]!r} last")
-    else:
-        said.append(f"UI Automation notifications cannot be subscribed to here "
-                    f"({no_notifications}); tst_uia checks them at Qt's call")
-    watcher = m.changes(1)
     m.click(START_BUTTON)
-    lit = phases(watcher.readings())
-    check_order(lit, stopped_on)
-    said.append(f"Stop: frozen on {LAMP_NAMES[stopped_on]} for 1.2 s, described as "
-                f"{described!r}; Start again: {LAMP_NAMES[lit[0]]} next")
     time.sleep(0.45)
-    status = m.close(app)
+    status = m.close()
     check(status == 0, f"closed mid-cycle: exit status {status}")
-    said.append("closed mid-cycle: exit status 0")
-    return said
+    return (f"frozen on {LAMP_NAMES[stopped_on]}, described as {described!r}; closed "
+            "mid-cycle: exit status 0")
 
 
 @cases()
-def keyboard(m, args):
-    """Space right after the start, with the desktop focused as a user leaves it; Tab, Enter
-    stops; Shift+Tab, Enter starts again."""
-    app = start_installed(m)
-    desktop = subprocess.run(["xdotool", "search", "--name", "Wine desktop"], env=m.env,
-                             check=True, capture_output=True, text=True).stdout.split()[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", desktop], env=m.env, check=True)
-    watcher = m.changes(2)
-    m.keys("space")
-    lit = phases(watcher.readings())
-    check_order(lit)
-    m.keys("Tab", "Return")
-    stopped_on = lamp_frozen_on(m, "Tab, Enter")
-    watcher = m.changes(1)
-    m.keys("shift+Tab", "Return")
-    check_order(phases(watcher.readings()), stopped_on)
-    status = m.close(app)
-    check(status == 0, f"exit status {status}")
-    return (f"Space right after the start: {len(lit)} changes; Tab, Enter: stopped; "
-            "Shift+Tab, Enter: started again; closed: exit status 0")
+def notifications(m):
+    """What UI Automation tells a screen reader: the lamp lit at the start first, and the lamp
+    the signal stops on last."""
+    m.show()
+    listener = m.listen(8000)
+    stopped_on = run_then_stop(m)
+    told = [line.split("\t") for line in listener.communicate(timeout=60)[0].splitlines()]
+    check(len(told) >= 2 and told[0][2] == LIT_DESCRIPTIONS[0]
+          and told[-1][2] == LIT_DESCRIPTIONS[stopped_on], f"notifications {told}")
+    check(m.close() == 0, "the program did not end cleanly")
+    return f"UI Automation notifications: {told[0][2]!r} at the start, {told[-1][2]!r} last"
 
 
 @cases()
-def refused_while_running(m, args):
+def refused_while_running(m):
     """With semafor running from the folder, neither a silent install over it nor a silent
     uninstall changes anything; both end with status 2, and the entry stays."""
     entry = install_entry(m)
     before = folder_state(m, entry["InstallLocation"])
     app = m.start(entry["InstallLocation"] + r"\semafor.exe")
-    status = m.wine_status(args.installer, "/S")
+    status = m.wine_status(m.tools.installer, "/S")
     check(status == 2, f"installing over the running program ended with status {status}")
     check(folder_state(m, entry["InstallLocation"]) == before,
           "installing over the running program changed its files")
@@ -215,28 +161,28 @@ def refused_while_running(m, args):
           "uninstalling the running program changed its files")
     check(m.registry("HKLM", UNINSTALL_KEY) == entry, "the entry changed")
     check(os.path.exists(m.unix(SHORTCUT)), "the shortcut is gone")
-    check(m.close(app) == 0, "the program did not end cleanly")
+    check(m.close() == 0, "the program did not end cleanly")
     return (f"with semafor running: install over it and uninstall both end with status 2, "
             f"{len(before)} files, the entry and the shortcut untouched")
 
 
 @cases()
-def install_again(m, args):
+def install_again(m):
     """Installed again over the installed copy, as an upgrade in place."""
     entry = install_entry(m)
-    status = m.wine_status(args.installer, "/S")
+    status = m.wine_status(m.tools.installer, "/S")
     check(status == 0, f"installing over the installed copy ended with status {status}")
     check(m.registry("HKLM", UNINSTALL_KEY) == entry, "installing again changed the entry")
     return "installed again over the installed copy: status 0, the same entry"
 
 
 @cases()
-def side_by_side(m, args):
+def side_by_side(m):
     """A per-user install beside the per-machine one: told apart in Apps & features, and its
     uninstaller, run without a switch, takes away its own install and nothing of the other."""
     machine_entry = install_entry(m)
     machine_files = folder_state(m, machine_entry["InstallLocation"])
-    status = m.wine_status(args.installer, "/S", "/CurrentUser")
+    status = m.wine_status(m.tools.installer, "/S", "/CurrentUser")
     check(status == 0, f"the per-user install ended with status {status}")
     entry = m.registry("HKCU", UNINSTALL_KEY)
     check(entry is not None, "no per-user Apps & features entry")
@@ -267,7 +213,7 @@ def side_by_side(m, args):
 
 
 @cases("cleanup")
-def uninstalled(m, args):
+def uninstalled(m):
     uninstall(m, install_entry(m), "HKLM")
     check(not os.path.exists(m.unix(SHORTCUT)), "the Start-menu shortcut is still there")
     return "uninstalled silently and waited for: no file, shortcut or registry key left"
@@ -278,7 +224,11 @@ def run(args, case, _):
         shutil.rmtree(args.machine, ignore_errors=True)
     try:
         with Machine(args, prefix=args.machine) as m:
-            return case(m, args)
+            said = case(m)
+            # The next case comes back to this machine: the program ends as a user ends it.
+            if m.app and m.app.poll() is None:
+                check(m.close() == 0, "the program did not end cleanly")
+            return said
     finally:
         if case is uninstalled:
             shutil.rmtree(args.machine, ignore_errors=True)

@@ -23,7 +23,7 @@ from harness.cases import Cases
 from harness.checks import check
 from harness.installs import SHORTCUT, UNINSTALL_KEY, folder_state, uninstall
 from harness.probes import check_caption
-from harness.signal import START_BUTTON, STOP_BUTTON
+from harness.signal import START_BUTTON, STOP_BUTTON, TITLE
 from harness.wine import Machine
 
 cases = Cases()
@@ -156,11 +156,11 @@ def double_click_upgrade(m, installer, folder):
         if process.poll() is None:
             process.kill()
     deadline = time.time() + 30
-    while not m.has_window("^Form1$", visible_only=False):
+    while not m.has_window(f"^{TITLE}$", visible_only=False):
         check(time.time() < deadline, "the installer's last page did not start semafor")
         time.sleep(0.1)
-    m.info("close", "Form1")
-    while m.has_window("^Form1$", visible_only=False):
+    m.info("close", TITLE)
+    while m.has_window(f"^{TITLE}$", visible_only=False):
         check(time.time() < deadline, "the program the installer started did not close")
         time.sleep(0.1)
 

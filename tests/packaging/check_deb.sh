@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 
 # Builds the .deb with CPack, checks its fields and files, that its description is the
-# AppStream one, that its program carries no debug sections, and what lintian says where it is
-# installed; installs it with dpkg into a throwaway root, starts the program installed there in
+# AppStream one, that its program carries no debug sections, and that lintian finds no error
+# or warning; installs it with dpkg into a throwaway root, starts the program installed there in
 # an Xvfb of its own, and removes it again. Nothing is installed on this machine.
 #   check_deb.sh BUILD_DIR CONFIG PROBE
 set -euo pipefail
@@ -49,11 +49,9 @@ if objdump -h "$work/unpacked/usr/bin/semafor" | grep -q ' \.debug_'; then
     fail "usr/bin/semafor carries debug sections"
 fi
 summary="$(basename "$deb"): $(dpkg-deb -c "$deb" | grep -c '^-') files; Depends: $(field Depends)"
-if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 \
-        || fail "lintian: $(grep -E '^[EW]:' "$work/lintian")"
-    summary+="; lintian: no errors or warnings"
-fi
+lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1 \
+    || fail "lintian: $(grep -E '^[EW]:' "$work/lintian" || tail -n 5 "$work/lintian")"
+summary+="; lintian: no errors or warnings"
 
 . "$(dirname "$0")/dpkg_root.sh"
 make_root "$work/root"
@@ -69,7 +67,9 @@ xvfb=$!
 read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
 DISPLAY=:$display XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM= "$root/usr/bin/semafor" >/dev/null 2>&1 &
 app=$!
-window=$(DISPLAY=:$display "$probe" find Form1 20000) || fail "the installed program showed no window"
+title=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["window"]["title"])' \
+    "$(dirname "$0")/../signal.json")
+window=$(DISPLAY=:$display "$probe" find "$title" 20000) || fail "the installed program showed no window"
 DISPLAY=:$display "$probe" close "$window"
 wait "$app" || fail "the installed program ended with status $?"
 

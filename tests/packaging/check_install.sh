@@ -46,7 +46,7 @@ grep -qx 'Exec=semafor' "$desktop" || fail "Exec= must run semafor"
 grep -q '^Categories=.*;' "$desktop" || fail "no Categories"
 
 man -l "$prefix/share/man/man1/semafor.1$suffix" 2>/dev/null | grep -q -- '--version' \
-    || [ ! -x "$(command -v man)" ] || fail "the manual page does not read as one"
+    || fail "the manual page does not read as one"
 
 metainfo=$prefix/share/metainfo/org.example.semafor.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "AppStream metadata does not validate"

@@ -101,9 +101,29 @@ inline std::optional<int> litLamp(const QImage &picture)
     return std::nullopt;
 }
 
+// Whether the ellipse that fills `box` edge to edge covers pixel (x, y): true where the pixel's
+// centre lies inside it by more than the rim's tolerance, false where it lies outside it by
+// more, nothing on the rim, where rasterizing may go either way. A square, a diamond or a ring
+// fails it; a disc drawn without anti-aliasing passes.
+inline std::optional<bool> ellipseCovers(const QRect &box, int x, int y)
+{
+    constexpr qreal rim = signaldata::rimTolerance;
+    const QPointF offset = QPointF(x + 0.5, y + 0.5) - QRectF(box).center();
+    const auto within = [&](qreal margin) {
+        const qreal a = box.width() / 2.0 + margin;
+        const qreal b = box.height() / 2.0 + margin;
+        return (offset.x() * offset.x()) / (a * a) + (offset.y() * offset.y()) / (b * b) <= 1;
+    };
+    if (within(-rim))
+        return true;
+    if (!within(rim))
+        return false;
+    return std::nullopt;
+}
+
 // Checks every pixel: white background, black housing, and each lamp a solid disc of its
-// colour that fills its box edge to edge, symmetric, over nothing but the housing. Returns
-// what is wrong, or an empty string.
+// colour that fills its box edge to edge, symmetric, round, over nothing but the housing.
+// Returns what is wrong, or an empty string.
 inline QString signalMismatch(const QImage &picture, const std::array<QRgb, 3> &colours)
 {
     if (picture.size() != pictureSize)
@@ -117,6 +137,13 @@ inline QString signalMismatch(const QImage &picture, const std::array<QRgb, 3> &
             size_t lamp = 0;
             while (lamp < lamps.size() && !lamps[lamp].box.contains(x, y))
                 ++lamp;
+            if (lamp < lamps.size()
+                && ellipseCovers(lamps[lamp].box, x, y).value_or(pixel == colours[lamp])
+                        != (pixel == colours[lamp]))
+                return QStringLiteral("%1 lamp is not a disc at (%2, %3)")
+                        .arg(lamps[lamp].name)
+                        .arg(x)
+                        .arg(y);
             if (lamp < lamps.size() && pixel == colours[lamp]) {
                 discBounds[lamp] |= QRect(x, y, 1, 1);
                 const QRect box = lamps[lamp].box;

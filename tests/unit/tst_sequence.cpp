@@ -5,8 +5,11 @@
 #include "semafor.h"
 #include "signalpicture.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
+
+#include <chrono>
 
 #include <limits>
 
@@ -18,6 +21,7 @@ private slots:
     void init();
     void cleanup();
 
+    void ticksComeOnePeriodApart();
     void eachTickLightsTheNextLamp_data();
     void eachTickLightsTheNextLamp();
     void stopBeforeTheFirstTickKeepsTheIdleSignal();
@@ -65,6 +69,29 @@ void TestSequence::runTicks(int count)
     form->Button1->click();
     QTRY_COMPARE_WITH_TIMEOUT(ticks, stopAfter, 10000);
     QVERIFY(!form->Timer1->isEnabled());
+}
+
+void TestSequence::ticksComeOnePeriodApart()
+{
+    // Exact where it can be: the interval the form gives its timer.
+    constexpr std::chrono::milliseconds period(signaldata::periodMs);
+    QCOMPARE(form->Timer1->interval(), period);
+
+    // On this process's own clock, the k-th tick is due k periods after the start: never
+    // sooner, and, over four ticks, well under twice the period each on a loaded machine.
+    QElapsedTimer clock;
+    QList<qint64> at;
+    connect(form->Timer1, &TTimer::timeout, this, [&] { at.append(clock.elapsed()); });
+    clock.start();
+    runTicks(4);
+    QCOMPARE(at.size(), 4);
+    for (qsizetype k = 0; k < at.size(); ++k)
+        QVERIFY2(at[k] >= (k + 1) * period.count(),
+                 qPrintable(QStringLiteral("tick %1 came %2 ms after the start")
+                                    .arg(k + 1)
+                                    .arg(at[k])));
+    QVERIFY2(at.last() < 4 * 2 * period.count(),
+             qPrintable(QStringLiteral("four ticks took %1 ms").arg(at.last())));
 }
 
 void TestSequence::eachTickLightsTheNextLamp_data()
@@ -202,9 +229,13 @@ void TestSequence::closingWhileRunningFreesTheLampsWithNoTickAfter()
     form.reset();
     QVERIFY(timer.isNull());
     QVERIFY(!CERVENA && !ORANZOVA && !ZELENA);
-    // A tick reaching the freed lamps would crash here.
-    QTest::qWait(700);
-    QCOMPARE(ticks, 2);
+    // A tick that still came would reach freed lamps and crash, or find none and say so, or
+    // move the phase on, which outlives the window.
+    const int phase = VYBER_FARBY;
+    MessageBoxWatcher messageBoxes;
+    QTest::qWait(3 * signaldata::periodMs);
+    QVERIFY2(messageBoxes.texts.isEmpty(), qPrintable(messageBoxes.texts.join(u'\n')));
+    QCOMPARE(VYBER_FARBY, phase);
 }
 
 void TestSequence::minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore()

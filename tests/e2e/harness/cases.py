@@ -7,19 +7,25 @@
 import subprocess
 import sys
 
-from harness.checks import Failure
+from harness.checks import Failure, Skip
 
 
 class Cases:
     def __init__(self):
         self.cases = {}
 
-    def __call__(self, role=None, **settings):
-        """Adds the function as a case, named as it is, with its role and its settings."""
+    def __call__(self, role=None, name=None, **settings):
+        """Adds the function as a case, named as it is or `name`, with its role and its
+        settings."""
         def add(function):
-            self.cases[function.__name__] = (function, role, settings)
+            self.cases[name or function.__name__] = (function, role, settings)
             return function
         return add
+
+    def behaviours(self, functions, **settings):
+        """Adds the behaviours every screen shares (harness.behaviours) as cases."""
+        for function in functions:
+            self(**settings)(function)
 
     def main(self, parser, needed, run):
         """Lists the cases, or runs the one named with run(arguments, function, settings) and
@@ -40,12 +46,16 @@ class Cases:
 
 
 def report(name, run):
-    """Runs one case and prints what it saw, or why it failed; returns the exit status."""
+    """Runs one case and prints what it saw, why it failed, or why it was skipped; returns
+    the exit status."""
     try:
         said = run()
     except (Failure, subprocess.SubprocessError, KeyError) as error:
         print(f"FAIL {name}: {error}", file=sys.stderr)
         return 1
+    except Skip as reason:
+        print(f"skipped: {name}: {reason}")
+        return Skip.STATUS
     print(f"{name}: {said}" if isinstance(said, str) else
           "\n".join(f"{name}: {line}" for line in said))
     return 0

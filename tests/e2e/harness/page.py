@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The semafor developers
 # SPDX-License-Identifier: MIT
 
-"""The semafor page in headless Chromium: the window Form1 as Qt draws it on the page's screen
+"""The semafor page in headless Chromium: the window as Qt draws it on the page's screen
 area, read from the page itself, and used with the mouse, the keyboard and touch."""
 import json
 import os
@@ -12,7 +12,9 @@ import zipfile
 
 from harness.browser import Browser, Server
 from harness.checks import check
-from harness.signal import LAMP_CENTRES
+from harness.probes import check_caption, judge_picture, read_captions
+from harness.screen import Screen
+from harness.signal import BUTTONS, LAMP_CENTRES
 
 # The DOM elements Qt 6.8 makes for its screen and the window, in a shadow root of the page's
 # screen area.
@@ -57,7 +59,7 @@ def unpack(package):
     return os.path.join(folder, top)
 
 
-class Page:
+class Page(Screen):
     """The page's folder served to a browser of its own, whose window is `viewport` CSS pixels
     at device scale `scale`, as a phone's with touch where `mobile`, and without WebAssembly
     where not `webassembly`."""
@@ -79,10 +81,13 @@ class Page:
             self.browser.send("Page.addScriptToEvaluateOnNewDocument",
                               source="delete globalThis.WebAssembly")
 
-    def open(self):
-        """Navigates to the page and waits until the window shows its picture."""
+    def show(self):
+        """Navigates to the page and waits until the window shows its picture, and the page
+        no longer says it is loading."""
         self.browser.send("Page.navigate", url=self.server.url)
         self.wait_for_window()
+        check(self.browser.evaluate("document.getElementById('loading').hidden"),
+              "the page still says it is loading")
 
     def wait_for_window(self):
         """Waits until the window's canvas shows the signal (its red lamp is drawn)."""
@@ -108,6 +113,15 @@ class Page:
     def frame(self):
         return self.rect(WINDOW)
 
+    def title(self):
+        return self.browser.evaluate(f"{TITLE_BAR}.textContent.trim()")
+
+    def place(self):
+        """The frame's place on the page's screen area, and the client area's size."""
+        screen, frame, client = self.rect(SCREEN), self.frame(), self.client()
+        return ((round(frame[0] - screen[0]), round(frame[1] - screen[1])),
+                (round(client[2]), round(client[3])))
+
     def click_at(self, box):
         """A click at the middle of a box on the page (x, y, width, height in CSS pixels)."""
         x, y, w, h = box
@@ -123,7 +137,9 @@ class Page:
         first in the window for it."""
         self.browser.evaluate(f"{SCREEN_READER_BUTTON}.click()")
         deadline = time.monotonic() + 30
-        while not self.accessible_buttons() and time.monotonic() < deadline:
+        while not self.accessible_buttons():
+            check(time.monotonic() < deadline,
+                  "no button reached the accessibility tree in 30 s after Qt's was pressed")
             time.sleep(0.1)
 
     def accessible_nodes(self):
@@ -173,10 +189,23 @@ class Page:
         subprocess.run(["convert", png, ppm], check=True)
         return ppm
 
-    def judge(self, *arguments):
-        """The picture probe's status and output, as harness.probes asks for them."""
-        done = subprocess.run([self.tools.picture, *arguments], capture_output=True, text=True)
-        return done.returncode, done.stdout + done.stderr
+    def verdict(self, snapshot):
+        def run_probe(*arguments):
+            done = subprocess.run([self.tools.picture, *arguments], capture_output=True,
+                                  text=True)
+            return done.returncode, done.stdout + done.stderr
+        return judge_picture(run_probe, snapshot, self.scale)
+
+    def caption_verdicts(self, snapshot):
+        """Both captions, against the captions probe run on this machine: the page's font is
+        Liberation Sans, as the probe's."""
+        folder = tempfile.mkdtemp(dir=self.work)
+        listing = subprocess.run([self.tools.captions, folder], check=True, capture_output=True,
+                                 text=True,
+                                 env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}).stdout
+        captions = read_captions(folder, listing)
+        return ", ".join(check_caption(snapshot, name, button, captions, self.scale)
+                         for name, button in BUTTONS.items())
 
     def page_time(self):
         """The page's clock, which the watch's readings are timed by, in ms."""
@@ -201,12 +230,20 @@ class Page:
 
     # X11's key names, as the other drivers press them: key, code, key code, text typed.
     KEYS = {"Tab": ("Tab", "Tab", 9, None), "space": (" ", "Space", 32, " "),
-            "Return": ("Enter", "Enter", 13, "\r")}
+            "Return": ("Enter", "Enter", 13, "\r"), "KP_Enter": ("Enter", "NumpadEnter", 13, "\r")}
+    # The modifiers a name may carry, as "shift+Tab", and their bits in the protocol.
+    MODIFIERS = {"shift": 8}
+
+    def focus(self):
+        """Tab from the page's top brings the keyboard into the window."""
+        self.keys("Tab")
 
     def keys(self, *names):
         for name in names:
+            *held, name = name.split("+")
             key, code, number, text = self.KEYS[name]
-            down = {"key": key, "code": code, "windowsVirtualKeyCode": number}
+            down = {"key": key, "code": code, "windowsVirtualKeyCode": number,
+                    "modifiers": sum(self.MODIFIERS[modifier] for modifier in held)}
             self.browser.send("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown",
                               **down, **({"text": text} if text else {}))
             self.browser.send("Input.dispatchKeyEvent", type="keyUp", **down)
@@ -219,7 +256,8 @@ class Page:
         """A watch on the lamps, started now, whose readings() are those of the next `ms`."""
         return Recording(self.browser, None, ms)
 
-    def close(self):
+    def end(self):
+        """Ends the browser and the server."""
         self.browser.close()
         self.server.close()
 

@@ -23,7 +23,7 @@ from harness.cases import report
 from harness.checks import check, now_ms
 from harness.installs import UNINSTALL_KEY
 from harness.signal import (IDLE_COLOURS, LAMP_CENTRES, LAMP_NAMES, LIT_COLOURS, START_BUTTON,
-                            STOP_BUTTON)
+                            STOP_BUTTON, TITLE)
 from harness.watch import lit_lamp
 from harness.wine import Machine
 from harness.xsession import Session
@@ -35,7 +35,7 @@ def to_png(snapshot, path):
 
 def screenshot(s, path):
     """The idle window as a PNG."""
-    s.start()
+    s.show()
     time.sleep(0.3)
     to_png(s.snap("idle"), path)
 
@@ -68,7 +68,7 @@ def windows(tools, folder):
         to_png(m.snap("window", whole_window=True), os.path.join(folder, "windows.png"))
         m.click(START_BUTTON)
         amber = [IDLE_COLOURS[0], LIT_COLOURS[1], IDLE_COLOURS[2]]
-        m.info("wait-frame", "Form1", "5000",
+        m.info("wait-frame", TITLE, "5000",
                *(f"{x},{y}={colour}" for (x, y), colour in zip(LAMP_CENTRES, amber)))
         m.click(STOP_BUTTON)
         m.watch(1200).readings()
@@ -82,10 +82,10 @@ def web(tools, folder):
     from harness.page import Page, unpack
     page = Page(unpack(tools.package), tools, viewport=(960, 720))
     try:
-        page.open()
+        page.show()
         page.browser.screenshot(os.path.join(folder, "web.png"), (0, 0, 960, 720))
     finally:
-        page.close()
+        page.end()
     return f"wrote web.png in {folder}"
 
 

@@ -21,11 +21,16 @@ def judge_picture(run_probe, snapshot, scale):
     """The picture probe's verdict on the image in a snapshot of the client area taken at
     `scale`: the lit lamp (None for none), and at a whole scale above 1 how many blocks of the
     red lamp's box are not one colour. `run_probe(*arguments)` runs the probe where the
-    program runs and gives its status and output. Fails with what the probe found wrong."""
+    program runs and gives its status and output. Fails with what the probe found wrong, and
+    where the lamps are the picture at scale 1 enlarged rather than drawn at the screen's own
+    pixels (a crisp disc's edge cuts through many blocks)."""
     status, out = run_probe(snapshot, str(scale))
     check(status == 0, f"at scale {scale}: {out.strip() or f'the picture probe ended with {status}'}")
     lit, *blocks = out.split()
-    return (None if lit == "idle" else LAMP_NAMES.index(lit)), (int(blocks[0]) if blocks else None)
+    blocks = int(blocks[0]) if blocks else None
+    check(blocks is None or blocks > 50,
+          f"the disc's edge is the 1x picture enlarged ({blocks} mixed blocks)")
+    return (None if lit == "idle" else LAMP_NAMES.index(lit)), blocks
 
 
 def caption_ink(pixels, width, button, scale=1):

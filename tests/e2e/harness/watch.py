@@ -8,7 +8,10 @@ Wine."""
 import subprocess
 
 from harness.checks import check
-from harness.signal import IDLE_COLOURS, LAMP_NAMES, LIT_COLOURS, START_BUTTON, STOP_BUTTON
+import statistics
+
+from harness.signal import (IDLE_COLOURS, LAMP_NAMES, LIT_COLOURS, PERIOD_SEEN_MS, START_BUTTON,
+                            STOP_BUTTON)
 
 # Only ends a wait on a program that stopped changing; never a bound on how fast it is.
 CHANGES_TIMEOUT_MS = 60000
@@ -58,52 +61,82 @@ def check_order(lit, start=None):
                   f"{LAMP_NAMES[current]} came after {LAMP_NAMES[previous]}")
 
 
+def check_period(seen, since):
+    """The changes come a period apart, seen from outside: the first not sooner than a period
+    after `since`, and the typical gap between two within the bounds; a median, so that one
+    tick a loaded machine held back does not decide."""
+    low, high = PERIOD_SEEN_MS
+    first = seen[1][0] - since
+    check(first >= low, f"first change {first:.0f} ms after the click")
+    gaps = [later[0] - earlier[0] for earlier, later in zip(seen[1:], seen[2:])]
+    typical = statistics.median(gaps)
+    check(low <= typical <= high, f"changes {typical:.0f} ms apart (median of {len(gaps)})")
+    return first, typical
+
+
 def check_cycle(s):
-    """Start runs red, amber, green, red... one lamp lit, the first change a period after the
-    click, not at once."""
+    """Start runs red, amber, green, red... one lamp lit, a period apart, the first a period
+    after the click, not at once."""
     watcher = s.changes(10)
     clicked = s.click(START_BUTTON)
     seen = watcher.readings()
     lit = phases(seen)
     check(lit[0] == 0, f"the first lamp lit is {LAMP_NAMES[lit[0]]}")
     check_order(lit)
-    # A lower bound: a busy machine makes the tick later, never sooner.
-    first = seen[1][0] - clicked
-    check(first >= 250, f"first change {first:.0f} ms after the click")
+    first, typical = check_period(seen, clicked)
     return (f"{len(lit)} changes {' '.join(LAMP_NAMES[lamp][0] for lamp in lit)}, "
-            f"first {first:.0f} ms after click")
+            f"first {first:.0f} ms after click, then {typical:.0f} ms apart")
+
+
+FROZEN_MS = 2000
 
 
 def lamp_frozen_on(s, what):
     """Checks that nothing changes for a while, and gives the lamp lit then (None for none): a
-    tick the program had already taken when it was stopped may still show, once; a running
-    signal would change four times. The bound is the behaviour itself, and a busy machine only
-    makes a running signal change less."""
-    seen = s.watch(1200).readings()
-    check(len(seen) <= 2, f"{what} did not stop the signal: {seen}")
+    tick the program had already taken when it was stopped may still show, once, and only at
+    the start; a signal still running, even at the slowest pace the period's bounds allow,
+    would change again."""
+    seen = s.watch(FROZEN_MS).readings()
+    late = [at - seen[0][0] for at, _ in seen[1:]]
+    check(len(late) == 0 or (len(late) == 1 and late[0] <= PERIOD_SEEN_MS[1]),
+          f"{what} did not stop the signal: it changed {', '.join(f'{t:.0f}' for t in late)} ms "
+          f"after the watch began")
     return lit_lamp(seen[-1][1])
+
+
+def run_then_stop(s, changes=3, press=None):
+    """Starts the signal, lets it change `changes` times in order, and stops it, with a click
+    on each button, or `press` (as s.click or s.tap); gives the lamp it stays on."""
+    press = press or s.click
+    watcher = s.changes(changes)
+    press(START_BUTTON)
+    check_order(phases(watcher.readings()))
+    press(STOP_BUTTON)
+    return lamp_frozen_on(s, "Stop")
 
 
 def check_stop_and_start_again(s):
     """Stop freezes the picture; start again continues with the next phase."""
-    watcher = s.changes(3)
-    s.click(START_BUTTON)
-    watcher.readings()
-    s.click(STOP_BUTTON)
-    stopped_on = lamp_frozen_on(s, "Stop")
+    stopped_on = run_then_stop(s)
     watcher = s.changes(1)
     s.click(START_BUTTON)
     lit = phases(watcher.readings())
     check_order(lit, stopped_on)
-    return f"frozen on {LAMP_NAMES[stopped_on]} for 1.2 s, then {LAMP_NAMES[lit[0]]}"
+    return f"frozen on {LAMP_NAMES[stopped_on]} for {FROZEN_MS / 1000:g} s, then {LAMP_NAMES[lit[0]]}"
 
 
 def check_keyboard(s, press):
-    """`press` on the focused start button starts; Tab, then `press` stops."""
+    """`press` on the focused start button starts; Tab, then `press` stops; Shift+Tab, then
+    `press` starts again with the next phase."""
     watcher = s.changes(2)
     s.keys(press)
     lit = phases(watcher.readings())
     check_order(lit)
     s.keys("Tab", press)
     stopped_on = lamp_frozen_on(s, f"Tab, {press}")
-    return f"{press}: {len(lit)} changes; Tab, {press}: frozen on {LAMP_NAMES[stopped_on]}"
+    watcher = s.changes(1)
+    s.keys("shift+Tab", press)
+    again = phases(watcher.readings())
+    check_order(again, stopped_on)
+    return (f"{press}: {len(lit)} changes; Tab, {press}: frozen on {LAMP_NAMES[stopped_on]}; "
+            f"Shift+Tab, {press}: {LAMP_NAMES[again[0]]} next")

@@ -7,6 +7,7 @@ winprobe (Win32 only) to read the screen and the window rectangle and to close t
 its close button does, and uiaprobe to read it through UI Automation, as a Windows screen
 reader does."""
 import getpass
+import ntpath
 import os
 import re
 import select
@@ -15,14 +16,16 @@ import subprocess
 import tempfile
 import time
 
-from harness.checks import Failure, check, now_ms
-from harness.probes import judge_picture, read_captions
-from harness.signal import IDLE_COLOURS, LAMP_CENTRES
+from harness.checks import Failure, Skip, check, now_ms
+from harness.installs import SHORTCUT
+from harness.probes import check_caption, judge_picture, read_captions
+from harness.screen import Screen
+from harness.signal import BUTTONS, IDLE_COLOURS, LAMP_CENTRES, TITLE
 from harness.watch import CHANGES_TIMEOUT_MS, Watch
 from harness.xserver import start_xvfb
 
 
-class Machine:
+class Machine(Screen):
     """A Wine prefix, as a Windows machine, showing a virtual desktop on an Xvfb. Without a
     folder it is a new machine that goes when it is left; in a folder it is made the first
     time and kept, for the next run to come back to. `tools` names the probes: winprobe,
@@ -32,6 +35,8 @@ class Machine:
         """`copy_of` names a kept machine that a new one starts as a copy of: seconds, where
         making one takes half a minute."""
         self.tools, self.dpi = tools, dpi
+        self.scale = dpi / 96
+        self.app = None
         self.kept = prefix is not None
         self.prefix = prefix or tempfile.mkdtemp(prefix="semafor-wine-")
         if copy_of:
@@ -144,18 +149,23 @@ class Machine:
         """The window as UI Automation gives it to a screen reader: (depth, control type, name,
         full description, help text) for each element, the window first."""
         return [tuple(line.split("\t")) for line in
-                self.wine(self.tools.uiaprobe, "tree", "Form1", "5000").splitlines()]
+                self.wine(self.tools.uiaprobe, "tree", TITLE, "5000").splitlines()]
 
     def listen(self, duration_ms):
-        """Subscribes to the window's UI Automation notifications; returns the running client,
-        or None with the reason where UI Automation cannot subscribe to them."""
-        listener = subprocess.Popen(["wine", self.tools.uiaprobe, "listen", "Form1",
+        """Subscribes to the window's UI Automation notifications and returns the running
+        client. Where UI Automation refuses the subscription (uiaprobe's status 3), the check
+        cannot be made here: it is skipped, with the call refused."""
+        listener = subprocess.Popen(["wine", self.tools.uiaprobe, "listen", TITLE,
                                      str(duration_ms)], env=self.env, stdout=subprocess.PIPE,
                                     stderr=subprocess.PIPE, text=True)
         if listener.stdout.readline().strip() == "listening":
-            return listener, None
+            return listener
         _, errors = listener.communicate(timeout=60)
-        return None, errors.strip().splitlines()[-1] if errors.strip() else "no answer"
+        said = errors.strip().splitlines()[-1] if errors.strip() else "nothing"
+        if listener.returncode == 3:
+            raise Skip(f"UI Automation under this Wine refuses the subscription ({said}); "
+                       "tst_uia checks the notifications at Qt's call")
+        raise Failure(f"uiaprobe listen ended with status {listener.returncode}: {said}")
 
     def windows_path(self, path):
         return "Z:" + path.replace("/", "\\")
@@ -175,18 +185,54 @@ class Machine:
         check(status == 0, f"the captions probe ended with status {status}: {listing}")
         return read_captions(out, listing)
 
-    def judge(self, snapshot, folder):
-        """The picture probe's verdict on a snapshot of the client area at this machine's
-        scale, with the Qt installed in `folder`."""
+    def show(self):
+        """Starts the installed program as its user does, from its Start-menu shortcut, and
+        waits for its idle window; the probes then run with the Qt installed beside it."""
+        program = self.info("shortcut", SHORTCUT)
+        self.folder = ntpath.dirname(program)
+        self.app = self.start(program)
+        return self.app
+
+    def title(self):
+        """The title Wine gives the program's window on the X side, as its title bar shows."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                f"^{re.escape(TITLE)}$"], env=self.env, capture_output=True,
+                               text=True).stdout.split()
+        check(found, "no window of the program's title")
+        return subprocess.run(["xdotool", "getwindowname", found[0]], env=self.env, check=True,
+                              capture_output=True, text=True).stdout.rstrip("\n")
+
+    def place(self):
+        """The window rectangle's place, as Windows gives it, and the client area's size."""
+        return self.outer[:2], self.client[2:]
+
+    def verdict(self, snapshot):
+        """The picture probe's verdict, with the Qt installed beside the program."""
         return judge_picture(
-            lambda *args: self.run_qt_tool(self.tools.picture, folder,
+            lambda *args: self.run_qt_tool(self.tools.picture, self.folder,
                                            self.windows_path(args[0]), *args[1:]),
-            snapshot, self.dpi / 96)
+            snapshot, self.scale)
+
+    def caption_verdicts(self, snapshot):
+        """Both captions whole, in Tahoma, Windows' UI font, against the captions probe run
+        with the Qt installed beside the program."""
+        captions = self.unclipped_captions(self.folder)
+        check(captions["Button1"][0] == "Tahoma", f"the captions ask for {captions}, not "
+              "Tahoma, Windows' UI font under Wine")
+        return ", ".join(check_caption(snapshot, name, button, captions, self.scale)
+                         for name, button in BUTTONS.items())
+
+    def focus(self):
+        """As a user leaves it after starting the program: the desktop focused, so that Wine
+        hands the keys to the foreground window."""
+        desktop = subprocess.run(["xdotool", "search", "--name", "Wine desktop"], env=self.env,
+                                 check=True, capture_output=True, text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", desktop], env=self.env, check=True)
 
     def snap(self, name, whole_window=False):
         """The client area, or the whole window with its frame, as a PPM in the prefix."""
         path = os.path.join(self.prefix, name + ".ppm")
-        self.info("snap-window" if whole_window else "snap", "Form1", self.windows_path(path))
+        self.info("snap-window" if whole_window else "snap", TITLE, self.windows_path(path))
         return path
 
     def unix(self, windows_path):
@@ -226,17 +272,17 @@ class Machine:
                                    stderr=subprocess.PIPE, text=True)
         self.programs.append(process)
         deadline = time.time() + 30
-        while not self.has_window("^Form1$"):
+        while not self.has_window(f"^{TITLE}$"):
             if process.poll() is not None:
                 raise Failure(f"the program ended: {process.stderr.read()}")
             check(time.time() < deadline, "no window appeared")
             time.sleep(0.05)
         # The lamps' centres on the screen's own pixels.
         scale = self.dpi / 96
-        self.info("wait-frame", "Form1", "20000",
+        self.info("wait-frame", TITLE, "20000",
                   *(f"{round(x * scale)},{round(y * scale)}={colour}"
                     for (x, y), colour in zip(LAMP_CENTRES, IDLE_COLOURS)))
-        words = self.info("find", "Form1", "1000").split()
+        words = self.info("find", TITLE, "1000").split()
         self.outer = tuple(int(v) for v in words[1:5])
         self.client = tuple(int(v) for v in words[6:10])
         return process
@@ -250,18 +296,23 @@ class Machine:
         return at
 
     def keys(self, *names):
+        at = now_ms()
         subprocess.run(["xdotool", "key", *names], env=self.env, check=True)
+        return at
 
     def watch(self, duration_ms):
-        return Watch(["wine", self.tools.winprobe, "watch", "Form1", str(duration_ms),
+        return Watch(["wine", self.tools.winprobe, "watch", TITLE, str(duration_ms),
                       *(f"{x},{y}" for x, y in LAMP_CENTRES)], self.env)
 
     def changes(self, count):
-        return Watch(["wine", self.tools.winprobe, "changes", "Form1", str(count),
+        return Watch(["wine", self.tools.winprobe, "changes", TITLE, str(count),
                       str(CHANGES_TIMEOUT_MS), *(f"{x},{y}" for x, y in LAMP_CENTRES)], self.env)
 
-    def close(self, process):
-        self.info("close", "Form1")
+    def close(self, process=None):
+        """Closes the window as its title bar's close button does; gives the exit status of
+        `process`, by default the program show() started."""
+        process = process or self.app
+        self.info("close", TITLE)
         try:
             return process.wait(timeout=15)
         except subprocess.TimeoutExpired:

@@ -11,12 +11,13 @@ import tempfile
 
 from harness.checks import Failure, now_ms
 from harness.probes import check_caption, judge_picture, read_captions
-from harness.signal import BUTTONS, IDLE_COLOURS, LAMP_CENTRES
+from harness.screen import Screen
+from harness.signal import BUTTONS, IDLE_COLOURS, LAMP_CENTRES, TITLE
 from harness.watch import CHANGES_TIMEOUT_MS, Watch
 from harness.xserver import start_xvfb
 
 
-class Session:
+class Session(Screen):
     """An Xvfb on a display number it picks itself, and the program on it, at a scale of 1 or,
     as on a high-density screen, more (QT_SCALE_FACTOR). `tools` names the program and the
     probes: program, probe (xprobe), and where a case asks them, captions and picture."""
@@ -54,20 +55,28 @@ class Session:
         """Starts the program and finds its window, without waiting for it to be painted."""
         self.app = subprocess.Popen([self.program], env=self.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        self.window = self.run(self.probe, "find", "Form1", "10000").strip()
+        self.window = self.run(self.probe, "find", TITLE, "10000").strip()
         self.origin = tuple(int(v) for v in self.geometry()[:2])
         return self.window
 
-    def start(self):
+    def show(self):
         """Starts the program and waits for the idle signal itself: viewable is not yet
         painted."""
         self.launch()
-        self.run(self.probe, "wait-frame", "Form1", "10000",
+        self.run(self.probe, "wait-frame", TITLE, "10000",
                  *(f"{point}={colour}" for point, colour in zip(self.lamp_points, IDLE_COLOURS)))
         return self.window
 
     def geometry(self):
         return self.run(self.probe, "geometry", self.window).split()
+
+    def title(self):
+        return self.run("xdotool", "getwindowname", self.window).rstrip("\n")
+
+    def place(self):
+        """With no window manager, the frame is the window itself; in logical pixels."""
+        x, y, width, height = (round(int(v) / self.scale) for v in self.geometry())
+        return (x, y), (width, height)
 
     def lamps(self):
         return self.run(self.probe, "pixels", self.window, *self.lamp_points).split()
@@ -92,8 +101,11 @@ class Session:
                  "click", "--repeat", str(times), "--delay", "60", "1")
         return at
 
-    def keys(self, *names):
+    def focus(self):
         self.run("xdotool", "windowfocus", "--sync", self.window)
+
+    def keys(self, *names):
+        self.focus()
         at = now_ms()
         self.run("xdotool", "key", *names)
         return at
@@ -104,7 +116,7 @@ class Session:
         self.run(self.probe, "snap", self.window, path)
         return path
 
-    def judge(self, snapshot):
+    def verdict(self, snapshot):
         """The picture probe's verdict on the snapshot's image: the lit lamp and, at a whole
         scale above 1, its mixed blocks."""
         def run_probe(*arguments):
@@ -113,7 +125,7 @@ class Session:
             return result.returncode, result.stdout + result.stderr
         return judge_picture(run_probe, snapshot, self.scale)
 
-    def check_captions(self, snapshot):
+    def caption_verdicts(self, snapshot):
         """Both captions on a snapshot, against the captions probe run as the program runs."""
         folder = tempfile.mkdtemp(dir=self.runtime)
         captions = read_captions(folder, self.run(self.tools.captions, folder))

@@ -3,6 +3,7 @@
 
 #include "platform/canvas.h"
 #include "platform/shape.h"
+#include "signalpicture.h"
 
 #include <QPainter>
 #include <QTest>
@@ -114,6 +115,9 @@ void TestCanvas::ellipseFillsExactlyItsBoxSymmetrically()
             QVERIFY(pixel == qRgb(0, 0, 255) || pixel == qRgb(255, 255, 255));
             QCOMPARE(disc.pixel(disc.width() - 1 - x, y), pixel);
             QCOMPARE(disc.pixel(x, disc.height() - 1 - y), pixel);
+            // Round: covered well inside the ellipse, untouched well outside it.
+            if (const std::optional<bool> covers = ellipseCovers(disc.rect(), x, y))
+                QCOMPARE(pixel == qRgb(0, 0, 255), *covers);
         }
 }
 
