@@ -3,11 +3,11 @@
 # SPDX-License-Identifier: MIT
 
 """The Windows package installed under Wine on one machine, and the program used there as a
-Windows user would. The first case makes the machine in a folder and installs silently, the
-last uninstalls and takes the machine away; each case between comes back to it, leaves it as
+Windows user would. The first case copies a new machine into a folder and installs silently,
+the last uninstalls and takes the machine away; each case between comes back to it, leaves it as
 it found it, and fails on its own.
 
-    wine.py --machine FOLDER --installer SETUP.exe --winprobe WINPROBE.exe
+    wine.py --machine FOLDER --new-machine FOLDER --installer SETUP.exe --winprobe WINPROBE.exe
             --uiaprobe UIAPROBE.exe --captions CAPTIONS.exe --picture PICTURE.exe
             --icon ICON16.png --version X.Y.Z CASE
     wine.py --list
@@ -220,10 +220,12 @@ def uninstalled(m):
 
 
 def run(args, case, _):
+    new = None
     if case is installed:
         shutil.rmtree(args.machine, ignore_errors=True)
+        new = args.new_machine
     try:
-        with Machine(args, prefix=args.machine) as m:
+        with Machine(args, prefix=args.machine, copy_of=new) as m:
             said = case(m)
             # The next case comes back to this machine: the program ends as a user ends it.
             if m.app and m.app.poll() is None:
@@ -236,10 +238,10 @@ def run(args, case, _):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    options = ["machine", "installer", "winprobe", "uiaprobe", "captions", "picture", "icon",
-               "version"]
+    options = ["machine", "new_machine", "installer", "winprobe", "uiaprobe", "captions",
+               "picture", "icon", "version"]
     for option in options:
-        parser.add_argument("--" + option)
+        parser.add_argument("--" + option.replace("_", "-"))
     return cases.main(parser, options, run)
 
 

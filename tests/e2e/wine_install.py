@@ -2,13 +2,13 @@
 # SPDX-FileCopyrightText: 2026 The semafor developers
 # SPDX-License-Identifier: MIT
 
-"""Installing the Windows package under Wine, each case on a new machine of its own: into a
+"""Installing the Windows package under Wine, each case on a copy of a new machine: into a
 folder of one's own at a high density, and over the previous release, per machine and per
 user, silently and by double-click.
 
     wine_install.py --installer SETUP.exe --previous-installer SETUP-BEFORE.exe
                     --winprobe WINPROBE.exe --uiaprobe UIAPROBE.exe --captions CAPTIONS.exe
-                    --picture PICTURE.exe --version X.Y.Z CASE
+                    --picture PICTURE.exe --version X.Y.Z --new-machine FOLDER CASE
     wine_install.py --list
 """
 import argparse
@@ -252,14 +252,14 @@ def upgrade_per_user(m, args):
 
 
 def run(args, case, settings):
-    with Machine(args, **settings) as m:
+    with Machine(args, copy_of=args.new_machine, **settings) as m:
         return case(m, args)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     options = ["installer", "previous_installer", "winprobe", "uiaprobe", "captions", "picture",
-               "version"]
+               "version", "new_machine"]
     for option in options:
         parser.add_argument("--" + option.replace("_", "-"))
     return cases.main(parser, options, run)

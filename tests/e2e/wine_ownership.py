@@ -7,7 +7,7 @@ on a copy of one new machine, puts there what a user or another program would, r
 silently, and checks that every file that is not semafor's is byte for byte what it was, that
 there is one copy and one entry, and that the status is true.
 
-    wine_ownership.py --machine FOLDER --installer SETUP.exe --winprobe WINPROBE.exe
+    wine_ownership.py --new-machine FOLDER --installer SETUP.exe --winprobe WINPROBE.exe
                       --stranger STRANGER.exe --version X.Y.Z CASE
     wine_ownership.py --list
 """
@@ -90,11 +90,6 @@ def check_installed(m, folder, root="HKLM"):
 def stranger(args):
     with open(args.stranger, "rb") as file:
         return file.read()
-
-
-@cases("setup")
-def new_machine(m, args):
-    return f"a new machine in {args.machine}, for each case to start a copy of"
 
 
 @cases()
@@ -292,28 +287,16 @@ def system_folders(m, args):
     return said
 
 
-@cases("cleanup")
-def machine_removed(m, args):
-    return f"{args.machine} taken away"
-
-
 def run_case(args, case, _):
-    if case is new_machine:
-        shutil.rmtree(args.machine, ignore_errors=True)
-        with Machine(args, prefix=args.machine) as m:
-            return case(m, args)
-    if case is machine_removed:
-        shutil.rmtree(args.machine, ignore_errors=True)
-        return case(None, args)
-    with Machine(args, copy_of=args.machine) as m:
+    with Machine(args, copy_of=args.new_machine) as m:
         return case(m, args)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    options = ["machine", "installer", "winprobe", "stranger", "version"]
+    options = ["new_machine", "installer", "winprobe", "stranger", "version"]
     for option in options:
-        parser.add_argument("--" + option)
+        parser.add_argument("--" + option.replace("_", "-"))
     return cases.main(parser, options, run_case)
 
 

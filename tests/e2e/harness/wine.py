@@ -54,6 +54,8 @@ class Machine(Screen):
         self.env.pop("WAYLAND_DISPLAY", None)
         if not os.path.exists(os.path.join(self.prefix, "system.reg")):
             self.make()
+        elif self.dpi != 96:
+            self.set_dpi()
         self.keep_awake()
         return self
 
@@ -108,10 +110,14 @@ class Machine(Screen):
                           "/v", f"{face} (TrueType)", "/d", name, "/f")
                 self.wine("reg", "delete", r"HKCU\Software\Wine\Fonts\External Fonts", "/v",
                           f"{face} (TrueType)", "/f", check_status=False)
+        self.set_dpi()
+
+    def set_dpi(self):
+        """The screen's density, as a user sets it, and a restart, as it takes: the next
+        program starts the desktop."""
         if self.dpi != 96:
             self.wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
                       "REG_DWORD", "/d", str(self.dpi), "/f")
-        # Settled as a machine is after a restart: the next program starts the desktop.
         subprocess.run(["wineserver", "-k"], env=self.env, check=False)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False)
 
@@ -190,8 +196,7 @@ class Machine(Screen):
         waits for its idle window; the probes then run with the Qt installed beside it."""
         program = self.info("shortcut", SHORTCUT)
         self.folder = ntpath.dirname(program)
-        self.app = self.start(program)
-        return self.app
+        return self.start(program)
 
     def title(self):
         """The title Wine gives the program's window on the X side, as its title bar shows."""
@@ -271,6 +276,7 @@ class Machine(Screen):
         process = subprocess.Popen(["wine", program], env=self.env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True)
         self.programs.append(process)
+        self.app = process
         deadline = time.time() + 30
         while not self.has_window(f"^{TITLE}$"):
             if process.poll() is not None:
@@ -310,7 +316,7 @@ class Machine(Screen):
 
     def close(self, process=None):
         """Closes the window as its title bar's close button does; gives the exit status of
-        `process`, by default the program show() started."""
+        `process`, by default the program started last."""
         process = process or self.app
         self.info("close", TITLE)
         try:
