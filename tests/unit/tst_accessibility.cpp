@@ -52,7 +52,18 @@ void TestAccessibility::controlsPresentThemselvesAsWhatTheyAre()
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&form);
     QVERIFY(window);
     QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Form1"));
+    QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8(signaldata::windowName));
+    QCOMPARE(form.windowTitle(), QString::fromUtf8(signaldata::title));
+
+    // The buttons show their captions and are named by them.
+    const std::pair<QPushButton *, const char *> buttons[] = {
+            {form.Button1, signaldata::startCaption}, {form.Button2, signaldata::stopCaption}};
+    for (const auto &[button, caption] : buttons)
+        QCOMPARE(button->text(), QString::fromUtf8(caption));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Button1)->text(QAccessible::Name),
+             QString::fromUtf8(signaldata::startButtonName));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Button2)->text(QAccessible::Name),
+             QString::fromUtf8(signaldata::stopButtonName));
 
     QAccessibleInterface *image = QAccessible::queryAccessibleInterface(form.Image1);
     QVERIFY(image);
@@ -105,7 +116,7 @@ void TestAccessibility::imageSaysWhichLampIsLit()
 
     QAccessibleInterface *image = QAccessible::queryAccessibleInterface(form.Image1);
     QVERIFY(image);
-    QCOMPARE(image->text(QAccessible::Name), QStringLiteral("Semafor"));
+    QCOMPARE(image->text(QAccessible::Name), QString::fromUtf8(signaldata::imageName));
     QCOMPARE(image->text(QAccessible::Description), said);
     // Each lamp change was told as it happened, in the order of the cycle.
     if (AccessibilityRecorder::available()) {

@@ -111,7 +111,7 @@ void TestUia::startAndTheStoppedStateAreNotified()
     const QStringList texts{notifications[0].text, notifications[1].text};
     QCOMPARE(texts, (QStringList{description(0), form.Image1->accessibleDescription()}));
     for (const Notification &notification : std::as_const(notifications)) {
-        QCOMPARE(notification.element, QStringLiteral("Semafor"));
+        QCOMPARE(notification.element, QString::fromUtf8(signaldata::imageName));
         QCOMPARE(notification.kind, NotificationKind_Other);
         // Polite: said in turn, after what the screen reader is saying, never cutting it short.
         QCOMPARE(notification.processing, NotificationProcessing_All);
