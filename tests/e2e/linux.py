@@ -195,7 +195,7 @@ def close_mid_tick(s):
     for attempt in range(50):
         s.show()
         s.click(START_BUTTON)
-        time.sleep(0.3 + (attempt % 10) * 0.031)
+        time.sleep(PERIOD_MS * (1 + (attempt % 10) / 10) / 1000)
         status, _ = s.close()
         check(status == 0, f"attempt {attempt}: exit status {status}: {s.app.stderr.read()}")
     return "50 closes, all status 0"

@@ -25,7 +25,7 @@ from harness.checks import check
 from harness.installs import SHORTCUT, UNINSTALL_KEY, folder_state, uninstall
 from harness.probes import read_ppm
 from harness.signal import (IDLE_DESCRIPTION, IMAGE_NAME, LAMP_NAMES, LIT_DESCRIPTIONS,
-                            START_BUTTON, START_NAME, STOP_NAME, WINDOW_NAME)
+                            PERIOD_MS, START_BUTTON, START_NAME, STOP_NAME, WINDOW_NAME)
 from harness.watch import run_then_stop
 from harness.wine import Machine
 
@@ -122,7 +122,7 @@ def described_when_stopped(m):
     check(described == LIT_DESCRIPTIONS[stopped_on],
           f"frozen on {LAMP_NAMES[stopped_on]}, the image is described as {described!r}")
     m.click(START_BUTTON)
-    time.sleep(0.45)
+    time.sleep(1.5 * PERIOD_MS / 1000)
     status = m.close()
     check(status == 0, f"closed mid-cycle: exit status {status}")
     return (f"frozen on {LAMP_NAMES[stopped_on]}, described as {described!r}; closed "
