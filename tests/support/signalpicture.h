@@ -137,14 +137,15 @@ inline QString signalMismatch(const QImage &picture, const std::array<QRgb, 3> &
             size_t lamp = 0;
             while (lamp < lamps.size() && !lamps[lamp].box.contains(x, y))
                 ++lamp;
+            const bool lampColoured = lamp < lamps.size() && pixel == colours[lamp];
+            // On the rim either is right; elsewhere the colour must match the disc.
             if (lamp < lamps.size()
-                && ellipseCovers(lamps[lamp].box, x, y).value_or(pixel == colours[lamp])
-                        != (pixel == colours[lamp]))
+                && ellipseCovers(lamps[lamp].box, x, y).value_or(lampColoured) != lampColoured)
                 return QStringLiteral("%1 lamp is not a disc at (%2, %3)")
                         .arg(lamps[lamp].name)
                         .arg(x)
                         .arg(y);
-            if (lamp < lamps.size() && pixel == colours[lamp]) {
+            if (lampColoured) {
                 discBounds[lamp] |= QRect(x, y, 1, 1);
                 const QRect box = lamps[lamp].box;
                 const int mirrorX = box.left() + box.right() - x;

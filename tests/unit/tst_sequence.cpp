@@ -81,7 +81,8 @@ void TestSequence::ticksComeOnePeriodApart()
     // sooner, and, over four ticks, well under twice the period each on a loaded machine.
     QElapsedTimer clock;
     QList<qint64> at;
-    connect(form->Timer1, &TTimer::timeout, this, [&] { at.append(clock.elapsed()); });
+    QObject listening; // ends the connection with this function, before `at` and `clock` go
+    connect(form->Timer1, &TTimer::timeout, &listening, [&] { at.append(clock.elapsed()); });
     clock.start();
     runTicks(4);
     QCOMPARE(at.size(), 4);
