@@ -191,6 +191,8 @@ std::unique_ptr<QApplication> StartupGuard::openApplication(int &argc, char **ar
                      .arg(QGuiApplication::platformName()));
 #ifdef Q_OS_WASM
     addEmbeddedFonts();
+    adoptScreenStyles();
+    focusFollowsForReaders();
     tellPageWhenLastWindowCloses();
 #endif
     return application;

@@ -6,6 +6,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#ifdef Q_OS_WASM
+#include "platform/web/page.h"
+#endif
+
 #ifdef Q_OS_WIN
 #include <QFont>
 
@@ -217,9 +221,15 @@ void showPainted(QWidget *window)
     // would fill the area with the window, as the browser's platform shows every window that
     // is not a dialog; a window of a desktop keeps its place and frame.
     const QPoint place = window->geometry().topLeft();
+    QWidget *focus = window->focusWidget();
     window->setVisible(true);
+    // The browser's platform passes the focus on to the next widget as it shows the window, as
+    // if the window had been tabbed into; the widget that had it gets it back, as on a desktop.
+    if (focus)
+        focus->setFocus(Qt::ActiveWindowFocusReason);
     window->move(window->screen()->geometry().topLeft() + place);
     keepOnScreen(window);
+    followPage(window, place);
 #else
 #ifdef Q_OS_WIN
     // Qt takes a frame's side and bottom borders for the invisible ones of Windows 10 and puts

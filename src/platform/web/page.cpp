@@ -3,9 +3,23 @@
 
 #include "platform/web/page.h"
 
+#include "platform/desktop/window.h"
+
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
 #include <QtDebug>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <emscripten/bind.h>
+
+#include <functional>
+#include <vector>
 
 using emscripten::val;
 
@@ -21,6 +35,117 @@ void tellPageWhenLastWindowCloses()
         val::global("window").call<bool>("dispatchEvent",
                                          val::global("Event").new_(std::string("semafor-closed")));
     });
+}
+
+namespace {
+
+// Every element of Qt's screens on the page that `selector` names.
+std::vector<val> screenElements(const std::string &selector)
+{
+    std::vector<val> found;
+    const val containers = val::module_property("qtContainerElements");
+    for (int i = 0; i < containers["length"].as<int>(); ++i) {
+        const val hosts = containers[i].call<val>("querySelectorAll", std::string(":scope, *"));
+        for (int j = 0; j < hosts["length"].as<int>(); ++j) {
+            const val root = hosts[j]["shadowRoot"];
+            if (root.isNull() || root.isUndefined())
+                continue;
+            const val elements = root.call<val>("querySelectorAll", selector);
+            for (int k = 0; k < elements["length"].as<int>(); ++k)
+                found.push_back(elements[k]);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+void adoptScreenStyles()
+{
+    for (const val &style : screenElements("style")) {
+        val sheet = val::global("CSSStyleSheet").new_();
+        sheet.call<void>("replaceSync", style["textContent"]);
+        val root = style.call<val>("getRootNode");
+        root.set("adoptedStyleSheets",
+                 root["adoptedStyleSheets"].call<val>("concat", val::array(std::vector{sheet})));
+    }
+}
+
+void focusFollowsForReaders()
+{
+    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject *object) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        if (!accessible)
+            return;
+        const std::string name = accessible->text(QAccessible::Name).toStdString();
+        // After Qt's platform has given the browser's focus to its text field.
+        QMetaObject::invokeMethod(
+                qGuiApp,
+                [name] {
+                    for (val element : screenElements(".qt-window-a11y-container button"))
+                        if (element["textContent"].as<std::string>() == name) {
+                            val options = val::object();
+                            options.set("preventScroll", true);
+                            element.call<void>("focus", options);
+                        }
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+namespace {
+
+std::function<void()> ratioChanged;
+
+// A media query that holds only at the ratio it was made for: it changes once, when the ratio
+// does, and is made again for the new one.
+void watchPixelRatio()
+{
+    const std::string query = "(resolution: "
+            + std::to_string(val::global("window")["devicePixelRatio"].as<double>()) + "dppx)";
+    val::global("window")
+            .call<val>("matchMedia", query)
+            .call<void>("addEventListener", std::string("change"),
+                        val::module_property("semaforPixelRatioChanged"), [] {
+                            val options = val::object();
+                            options.set("once", true);
+                            return options;
+                        }());
+}
+
+void pixelRatioChanged(val)
+{
+    if (ratioChanged)
+        ratioChanged();
+    watchPixelRatio();
+}
+
+} // namespace
+
+EMSCRIPTEN_BINDINGS(semafor_page)
+{
+    emscripten::function("semaforPixelRatioChanged", &pixelRatioChanged);
+}
+
+void followPage(QWidget *window, QPoint place)
+{
+    const auto fit = [window, place] {
+        window->move(window->screen()->geometry().topLeft() + place);
+        keepOnScreen(window);
+    };
+    QObject::connect(window->screen(), &QScreen::geometryChanged, window, fit);
+    ratioChanged = [window = QPointer<QWidget>(window)] {
+        if (!window)
+            return;
+        QWindow *handle = window->windowHandle();
+        QWindowSystemInterface::handleWindowDevicePixelRatioChanged<
+                QWindowSystemInterface::SynchronousDelivery>(handle);
+        // The platform sizes the window's canvas in device pixels only when it is given a
+        // geometry.
+        handle->handle()->setGeometry(handle->handle()->geometry());
+        window->update();
+    };
+    watchPixelRatio();
 }
 
 TLiveRegion::TLiveRegion()

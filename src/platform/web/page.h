@@ -4,7 +4,10 @@
 #ifndef PLATFORM_WEB_PAGE_H
 #define PLATFORM_WEB_PAGE_H
 
+#include <QPoint>
 #include <QString>
+
+class QWidget;
 
 #include <emscripten/val.h>
 
@@ -14,9 +17,27 @@
 // out for, and the application offers it before any window is made.
 void addEmbeddedFonts();
 
+// Qt gives each screen on the page its stylesheet as an inline <style>, which a strict
+// Content-Security-Policy refuses. The same sheet goes to the screen as a constructed
+// stylesheet, which policies allow, before any window is laid out with it: a window laid out
+// without it is taken for as wide as the page, and is moved off its place to fit.
+void adoptScreenStyles();
+
+// A screen reader speaks what has the browser's focus. Qt keeps its own focus in the window's
+// canvas, and gives the browser's to a text field it types into, of which a reader can say
+// nothing. The browser's focus follows Qt's to the widget's element in Qt's accessibility tree
+// instead, which keys reach Qt through as well: a reader names each button it moves to.
+void focusFollowsForReaders();
+
 // Tells the page when the program's last window has closed, with an event "semafor-closed" on
 // the page's window: the program has nothing more to show, and the page says so.
 void tellPageWhenLastWindowCloses();
+
+// Keeps the window at `place` on the page's screen area, or as near as it fits (keepOnScreen),
+// whenever the area changes size, and draws it again at the browser's device pixel ratio
+// whenever that changes, as it does when the user zooms the page: the browser only enlarges a
+// picture drawn at the old ratio.
+void followPage(QWidget *window, QPoint place);
 
 // A live region on the page: what is put into it, a screen reader says wherever the focus is.
 // Made hidden and empty before anything is said, as screen readers watch only regions that

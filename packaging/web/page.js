@@ -1,0 +1,213 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
+// The page around the program: it downloads and starts it, says what happens while it does,
+// and gives what Qt puts on the page what a reader and a strict host need.
+"use strict";
+
+const screenArea = document.getElementById("screen");
+const message = document.getElementById("message");
+const restart = document.getElementById("restart");
+const loading = document.getElementById("loading");
+const loadingText = document.getElementById("loading-text");
+const progress = document.getElementById("progress");
+
+let started = false;
+
+function say(text, { offerRestart = false, command = "" } = {}) {
+    loading.hidden = true;
+    document.getElementById("message-text").textContent = text;
+    const commandLine = document.getElementById("message-command");
+    commandLine.querySelector("code").textContent = command;
+    commandLine.hidden = !command;
+    restart.hidden = !offerRestart;
+    screenArea.hidden = true;
+    message.hidden = false;
+    if (offerRestart)
+        restart.focus();
+}
+
+restart.addEventListener("click", () => location.reload());
+window.addEventListener("semafor-closed", () =>
+    say("The window Form1 was closed, and semafor has ended.", { offerRestart: true }));
+
+// A host whose Content-Security-Policy forbids what the program needs gets told what was
+// blocked, rather than a page that says "Loading" for ever. What Qt puts on its screen inline
+// is made good there: the program gives the screen its stylesheet as a constructed one, and the
+// page draws the title bars' images, data: URLs, itself (tidy).
+document.addEventListener("securitypolicyviolation", event => {
+    const inScreen = event.composedPath()[0].getRootNode?.() instanceof ShadowRoot;
+    const titleBarImage = event.effectiveDirective === "img-src" && event.blockedURI === "data";
+    if (!started && !inScreen && !titleBarImage)
+        say(`This site's Content-Security-Policy blocked what semafor needs: `
+            + `${event.effectiveDirective} refused ${event.blockedURI || "inline code"}. `
+            + "The policy semafor needs is given in its documentation for the web.");
+});
+
+// The image's own bytes, drawn beside it: an SVG as markup, any other picture on a canvas.
+async function drawImage(image) {
+    const found = /^data:([^;,]+);base64,(.*)$/.exec(image.src);
+    if (!found)
+        return;
+    const [, type, data] = found;
+    const bytes = Uint8Array.from(atob(data), c => c.charCodeAt(0));
+    let drawn;
+    if (type === "image/svg+xml") {
+        drawn = new DOMParser().parseFromString(new TextDecoder().decode(bytes), type)
+            .documentElement;
+    } else {
+        const bitmap = await createImageBitmap(new Blob([bytes], { type }));
+        drawn = document.createElement("canvas");
+        drawn.width = bitmap.width;
+        drawn.height = bitmap.height;
+        drawn.getContext("2d").drawImage(bitmap, 0, 0);
+    }
+    drawn.setAttribute("aria-hidden", "true");
+    drawn.classList.add("semafor-drawn");
+    drawn.style.width = drawn.style.height = "10px";
+    image.nextElementSibling?.classList.contains("semafor-drawn") && image.nextElementSibling.remove();
+    image.hidden = true;
+    image.after(drawn);
+}
+
+function adoptStyle(root, text) {
+    const sheet = new CSSStyleSheet();
+    sheet.replaceSync(text);
+    root.adoptedStyleSheets = [...root.adoptedStyleSheets, sheet];
+}
+
+// Qt draws the window's title in a font it names alone, which most systems lack; a desktop
+// title bar uses the sans-serif its captions do.
+const frameStyle = ".qt-window .title-bar .window-name { font-family: 'Liberation Sans', Arial, "
+    + "Helvetica, sans-serif; font-size: 13px; }";
+
+// What Qt adds to the page, made whole for readers and audits as it appears. The window's
+// title-bar images are decoration; the text field that Qt types into gets a name. Qt's
+// accessibility is switched on at once, as a desktop's is, instead of waiting behind an
+// invisible button for a reader to find. Its buttons are then the window's Tab stops from the
+// page, each with its name and role, rather than the canvas the reader knows nothing of; the
+// canvas keeps the keyboard Qt gives it at load.
+function tidy() {
+    const shadow = screenArea.querySelector("#qt-shadow-container")?.shadowRoot;
+    if (shadow) {
+        if (!shadow.semaforStyled) {
+            shadow.semaforStyled = true;
+            adoptStyle(shadow, frameStyle);
+            observer.observe(shadow, { childList: true, subtree: true });
+        }
+        for (const image of shadow.querySelectorAll(".title-bar img:not([alt])")) {
+            image.alt = "";
+            image.addEventListener("error", () => drawImage(image));
+            if (image.complete && !image.naturalWidth)
+                drawImage(image);
+        }
+        shadow.querySelector(".qt-window-a11y-container > button")?.click();
+        for (const canvas of shadow.querySelectorAll("canvas[contenteditable]"))
+            canvas.tabIndex = -1;
+    }
+    for (const input of document.querySelectorAll("body > input:not([aria-label])"))
+        input.setAttribute("aria-label", "Keyboard input for semafor's window");
+}
+const observer = new MutationObserver(tidy);
+observer.observe(document.body, { childList: true });
+observer.observe(screenArea, { childList: true });
+
+function loadScript(source) {
+    return new Promise((resolve, reject) => {
+        const script = document.createElement("script");
+        script.src = source;
+        script.onload = resolve;
+        script.onerror = () => reject(new Error(`${source} could not be downloaded`));
+        document.head.append(script);
+    });
+}
+
+function megabytes(bytes) {
+    return (bytes / 1e6).toFixed(1);
+}
+
+// The module is compiled as it downloads, and its bytes are counted as they arrive: against
+// Content-Length where the server sends it for the bytes as they arrive, and with a bar that
+// only says it is busy where it does not.
+async function compileProgram() {
+    const response = await fetch("semafor.wasm");
+    if (!response.ok)
+        throw new Error(`semafor.wasm could not be downloaded (${response.status} ${response.statusText})`);
+    const encoded = response.headers.get("Content-Encoding");
+    const length = Number(response.headers.get("Content-Length"));
+    const total = !encoded && length > 0 ? length : 0;
+    if (total)
+        progress.max = total;
+    let received = 0;
+    const counted = response.body.pipeThrough(new TransformStream({
+        transform(chunk, controller) {
+            received += chunk.byteLength;
+            if (total)
+                progress.value = received;
+            loadingText.textContent = total
+                ? `Downloading semafor: ${megabytes(received)} of ${megabytes(total)} MB…`
+                : `Downloading semafor: ${megabytes(received)} MB…`;
+            controller.enqueue(chunk);
+        },
+        flush() {
+            loadingText.textContent = "Compiling semafor…";
+            progress.removeAttribute("value");
+        },
+    }));
+    return WebAssembly.compileStreaming(
+        new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+}
+
+let lastError = "";
+
+async function start() {
+    if (location.protocol === "file:") {
+        say("semafor must be served by a web server: opened from the disk, the browser does "
+            + "not let the page download its own program. Run this in the page's folder, then "
+            + "open http://127.0.0.1:8000/:",
+            { command: "python3 -m http.server 8000 --bind 127.0.0.1" });
+        return;
+    }
+    if (typeof WebAssembly !== "object") {
+        say("This browser cannot run WebAssembly, which semafor needs. Any current Chrome, "
+            + "Edge, Firefox or Safari can.");
+        return;
+    }
+    try {
+        const program = compileProgram();
+        await loadScript("semafor.js");
+        await loadScript("qtloader.js");
+        await program;
+        await qtLoad({
+            // What the program says on its error output goes to the console, and its last
+            // line is given where it ends with an error, as a terminal would show it.
+            printErr: line => {
+                console.error(line);
+                lastError = line;
+            },
+            qt: {
+                entryFunction: window.semafor_entry,
+                module: program,
+                containerElements: [screenArea],
+                onLoaded: () => {
+                    started = true;
+                    loading.hidden = true;
+                },
+                onExit: exit => {
+                    if (exit.crashed)
+                        say(`semafor stopped with an error: ${exit.text}`, { offerRestart: true });
+                    else if (exit.code)
+                        say(`semafor ended with status ${exit.code}: ${lastError}`, { offerRestart: true });
+                    else
+                        say("The window Form1 was closed, and semafor has ended.", { offerRestart: true });
+                },
+            },
+        });
+    } catch (error) {
+        if (!message.hidden)
+            return;
+        say(`semafor could not be started: ${error.message}. Check the connection and `
+            + "reload the page.", { offerRestart: true });
+    }
+}
+start();
