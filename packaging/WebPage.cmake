@@ -21,8 +21,8 @@ Liberation packages, which it is made with" qt6-base-dev fonts-liberation emscri
 
     set(program $<TARGET_FILE_DIR:semafor>)
     install(FILES "${PROJECT_SOURCE_DIR}/packaging/web/index.html"
-        "${PROJECT_SOURCE_DIR}/packaging/web/page.js" "${PROJECT_SOURCE_DIR}/packaging/web/page.css" "${program}/semafor.js"
-        "${program}/semafor.wasm" "${program}/qtloader.js"
+        "${PROJECT_SOURCE_DIR}/packaging/web/page.js" "${PROJECT_SOURCE_DIR}/packaging/web/page.css"
+        "${program}/semafor.js" "${program}/semafor.wasm" "${program}/qtloader.js"
         "${PROJECT_SOURCE_DIR}/resources/semafor.svg" DESTINATION .)
     install(FILES "${PROJECT_SOURCE_DIR}/resources/icons/hicolor/32x32/apps/semafor.png"
         DESTINATION .)

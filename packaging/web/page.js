@@ -82,7 +82,8 @@ const frameStyle = ".qt-window .title-bar .window-name { font-family: 'Liberatio
     + "Helvetica, sans-serif; font-size: 13px; }";
 
 // What Qt adds to the page, made whole for readers and audits as it appears. The window's
-// title-bar images are decoration; the text field that Qt types into gets a name. Qt's
+// title-bar images are decoration; the text field that Qt types into is its own, and no stop
+// for Tab or a reader. Qt's
 // accessibility is switched on at once, as a desktop's is, instead of waiting behind an
 // invisible button for a reader to find. Its buttons are then the window's Tab stops from the
 // page, each with its name and role, rather than the canvas the reader knows nothing of; the
@@ -105,8 +106,10 @@ function tidy() {
         for (const canvas of shadow.querySelectorAll("canvas[contenteditable]"))
             canvas.tabIndex = -1;
     }
-    for (const input of document.querySelectorAll("body > input:not([aria-label])"))
-        input.setAttribute("aria-label", "Keyboard input for semafor's window");
+    for (const input of document.querySelectorAll("body > input:not([aria-hidden])")) {
+        input.setAttribute("aria-hidden", "true");
+        input.tabIndex = -1;
+    }
 }
 const observer = new MutationObserver(tidy);
 observer.observe(document.body, { childList: true });

@@ -14,10 +14,13 @@ import sys
 
 from harness import behaviours
 from harness.cases import Cases
-from harness.checks import check
-from harness.page import SCREEN, Page, unpack
-from harness.signal import LAMP_NAMES, LIT_DESCRIPTIONS, START_NAME, STOP_NAME
+from harness.checks import Skip, check
+from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
+from harness.signal import LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, START_NAME, STOP_NAME
 from harness.watch import run_then_stop
+
+# The policy of a strict host, which the page must run under as it is.
+STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
 
 cases = Cases()
 cases.behaviours(behaviours.ALL)
@@ -50,16 +53,67 @@ def touch_tap(p):
             f"{LAMP_NAMES[stopped_on]}")
 
 
+def whole_and_reachable(p):
+    """The frame lies whole on the screen area, and the page scrolls to every part of it."""
+    screen, frame = p.rect(SCREEN), p.frame()
+    check(frame[0] >= screen[0] - 0.5 and frame[1] >= screen[1] - 0.5
+          and frame[0] + frame[2] <= screen[0] + screen[2] + 0.5
+          and frame[1] + frame[3] <= screen[1] + screen[3] + 0.5,
+          f"the frame {frame} is not whole on the screen area {screen}")
+    width, height = p.browser.evaluate(
+        "[document.documentElement.scrollWidth, document.documentElement.scrollHeight]")
+    check(frame[0] + frame[2] <= width + 0.5 and frame[1] + frame[3] <= height + 0.5,
+          f"the page scrolls over {width} x {height}, not to all of the frame {frame}")
+    return frame
+
+
+@cases(viewport=(1280, 500))
+def short_viewport(p):
+    """In a browser window shorter than the window, the page scrolls to all of it, and the
+    mouse reaches its buttons."""
+    p.show()
+    frame = whole_and_reachable(p)
+    check(frame[1] + frame[3] > 500, f"the frame {frame} fits; the case shows nothing")
+    p.browser.evaluate("window.scrollTo(0, document.documentElement.scrollHeight)")
+    stopped_on = run_then_stop(p)
+    return f"the frame {frame} is reached by scrolling; stopped on {LAMP_NAMES[stopped_on]}"
+
+
+@cases(policy=STRICT_POLICY)
+def strict_policy(p):
+    """Served with a strict Content-Security-Policy, the page runs as it does without one: the
+    window at its place, with its frame and its title bar's images, and the exact picture."""
+    p.show()
+    check(p.place()[0] == PLACE, f"under the policy the window is at {p.place()}")
+    lit, _ = p.verdict(p.snap("strict"))
+    check(lit is None, f"under the policy the idle picture shows {lit}")
+    images = p.browser.evaluate(f"""[...{WINDOW}.querySelectorAll('.title-bar img')]
+        .filter(i => !i.closest('.image-button[style*="none"]'))
+        .map(i => i.naturalWidth > 0 || !!i.nextElementSibling?.matches('.semafor-drawn'))""")
+    check(images and all(images), f"title-bar images shown: {images}")
+    return f"at {p.place()[0]}, picture exact, {len(images)} title-bar images shown"
+
+
+@cases(policy="default-src 'self'; script-src 'self'; style-src 'self'")
+def policy_refuses_webassembly(p):
+    """A host whose policy refuses WebAssembly is named, with what it refused, rather than a
+    page that says "Loading" for ever."""
+    p.browser.send("Page.navigate", url=p.server.url)
+    said = said_instead(p, "the refused WebAssembly")
+    check("Content-Security-Policy" in said and "script-src" in said, f"the page says {said!r}")
+    return repr(said)
+
+
 @cases()
 def accessibility_tree(p):
-    """What a screen reader gets: the buttons named by their captions, and the signal's state
-    told on start, and the state it stops in told last."""
+    """What a screen reader gets from the start, with no hidden switch to find: the buttons
+    named by their captions, and the signal's state told on start, and the state it stops in
+    told last."""
     p.show()
-    p.enable_screen_reader()
     p.listen_to_status()
     named = p.accessible_buttons()
-    for caption in (START_NAME, STOP_NAME):
-        check(caption in named, f"no button named {caption!r} among {named}")
+    check(sorted(named) == sorted([START_NAME, STOP_NAME]),
+          f"the buttons at load are {named}, not the window's two alone")
     stopped_on = run_then_stop(p)
     told = p.wait_for_told(LIT_DESCRIPTIONS[stopped_on])
     check(told == [LIT_DESCRIPTIONS[0], LIT_DESCRIPTIONS[stopped_on]],
@@ -111,6 +165,133 @@ def no_webassembly(p):
 
 
 @cases()
+def from_disk(p):
+    """Opened from the disk, the page says that it must be served, and how."""
+    p.browser.send("Page.navigate", url=f"file://{p.folder}/index.html")
+    said = said_instead(p, "the page opened from the disk")
+    command = p.browser.evaluate("document.querySelector('#message-command code').textContent")
+    check("must be served" in said, f"the page says {said!r}")
+    check(command == "python3 -m http.server 8000 --bind 127.0.0.1", f"the command is {command!r}")
+    return f"{said!r}: {command}"
+
+
+# What the page says and shows while it loads, each time it changes: its text, and whether its
+# bar knows the whole (its maximum) and how far it is (its value).
+LOADING_WATCH = """new MutationObserver(() => {
+    const text = document.getElementById('loading-text')?.textContent;
+    const bar = document.getElementById('progress');
+    if (text && text !== window.semaforLoading?.at(-1)?.[0])
+        (window.semaforLoading ??= []).push(
+            [text, bar.hasAttribute('max') && bar.max, bar.hasAttribute('value') && bar.value]);
+}).observe(document, {childList: true, subtree: true, characterData: true});"""
+
+
+def download_progress(sized):
+    """The case for a server that sends the module's length, or does not."""
+    def case(p):
+        if not sized:
+            p.server.unsized.add("semafor.wasm")
+        p.browser.send("Page.addScriptToEvaluateOnNewDocument", source=LOADING_WATCH)
+        p.show()
+        seen = p.browser.evaluate("window.semaforLoading")
+        size = os.path.getsize(os.path.join(p.folder, "semafor.wasm"))
+        downloading = [s for s in seen if s[0].startswith("Downloading semafor: ")]
+        check(downloading, f"the page never said how much had arrived: {seen}")
+        check(seen[-1][0] == "Compiling semafor…", f"the page did not say it compiles: {seen}")
+        total = f" of {size / 1e6:.1f} MB" if sized else None
+        for text, maximum, value in downloading:
+            if sized:
+                check(text.endswith(total + "…") and maximum == size and 0 < value <= size,
+                      f"with the length sent, the page showed {text!r}, bar {value} of {maximum}")
+            else:
+                check(" of " not in text and maximum is False and value is False,
+                      f"with no length sent, the page showed {text!r}, bar {value} of {maximum}")
+        return f"{len(downloading)} steps, {downloading[-1][0]!r}, then {seen[-1][0]!r}"
+    case.__name__ = "download_progress" + ("" if sized else "_unsized")
+    case.__doc__ = ("While the module downloads, the page shows how much has arrived, "
+                    + ("of the length the server sends" if sized else
+                       "with a bar that only says it is busy where the server sends no length")
+                    + ", and says when it compiles.")
+    return case
+
+
+for sized in (True, False):
+    cases()(download_progress(sized))
+
+
+@cases(dark=True)
+def dark_theme(p):
+    """In a dark theme the page stays light, whole, as the window Qt draws on it does: every
+    part of the page has a light background and dark text."""
+    p.show()
+    lit, _ = p.verdict(p.snap("dark"))
+    check(lit is None, f"in a dark theme the idle picture shows {lit}")
+    # Each part's text and background colours, as their lightness from 0 to 1; a transparent
+    # background is its parent's.
+    parts = p.browser.evaluate("""(() => {
+        const lightness = colour => {
+            const [r, g, b, a = 1] = colour.match(/[\\d.]+/g).map(Number);
+            return a === 0 ? null : (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+        };
+        document.getElementById('restart').hidden = false;
+        document.getElementById('message').hidden = false;
+        const parts = 'body, header, h1, header p, main, #message, #message-text, #restart';
+        return [...document.querySelectorAll(parts)]
+            .map(e => [e.id || e.tagName, lightness(getComputedStyle(e).color),
+                       lightness(getComputedStyle(e).backgroundColor)]);
+    })()""")
+    dark = [part for part in parts if part[1] > 0.5 or (part[2] is not None and part[2] < 0.5)]
+    check(not dark, f"in a dark theme these parts are dark: {dark}")
+    return f"light page and window: {len(parts)} parts light"
+
+
+@cases()
+def title_font(p):
+    """The window's title is drawn in a sans-serif, as a desktop's title bar and its buttons
+    are, not in the browser's serif."""
+    p.show()
+    widths = p.browser.evaluate(f"""(() => {{
+        const title = {TITLE_BAR};
+        const width = family => {{
+            const probe = document.createElement('span');
+            probe.textContent = title.textContent;
+            probe.style.font = getComputedStyle(title).font;
+            if (family) probe.style.fontFamily = family;
+            title.after(probe);
+            const w = probe.getBoundingClientRect().width;
+            probe.remove();
+            return w;
+        }};
+        return [width(''), width('sans-serif'), width('serif')];
+    }})()""")
+    title, sans, serif = widths
+    check(abs(title - serif) > 0.5 and abs(title - sans) <= 0.5,
+          f"the title is {title:.1f} px wide; in sans-serif {sans:.1f}, in serif {serif:.1f}")
+    return f"the title is {title:.1f} px wide, as in sans-serif (serif: {serif:.1f})"
+
+
+@cases()
+def audit(p):
+    """axe-core finds no violation on the page, the parts Qt adds included; the page has a
+    description for search engines, and the window's texts are marked Slovak, the page's own
+    English."""
+    if not os.path.exists(p.tools.axe):
+        raise Skip(f"axe-core is not installed at {p.tools.axe} (scripts/setup --web)")
+    p.show()
+    p.listen_to_status()
+    run_then_stop(p, 1)
+    violations = p.audit(p.tools.axe)
+    check(not violations, f"axe-core: {violations}")
+    languages = p.browser.evaluate(f"""[document.documentElement.lang,
+        document.querySelector('#qt-shadow-container').closest('[lang]')?.lang,
+        document.getElementById('semafor-status').closest('[lang]')?.lang,
+        document.querySelector('meta[name=description]')?.content]""")
+    check(languages[:3] == ["en", "sk", "sk"] and languages[3],
+          f"languages of the page, the window and the status, and the description: {languages}")
+    return f"no violation; languages {languages[:3]}"
+
+
+@cases()
 def notices(p):
     """The page's folder carries the licences and notices of all it is made of."""
     folder = p.folder
@@ -131,6 +312,7 @@ def notices(p):
 class Tools:
     def __init__(self, arguments):
         self.picture, self.captions = arguments.picture, arguments.captions
+        self.axe = arguments.axe
 
 
 def run(arguments, function, settings):
@@ -143,7 +325,7 @@ def run(arguments, function, settings):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for option in ("package", "picture", "captions"):
+    for option in ("package", "picture", "captions", "axe"):
         parser.add_argument("--" + option)
     return cases.main(parser, ["package", "picture", "captions"], run)
 

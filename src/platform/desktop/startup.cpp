@@ -192,7 +192,6 @@ std::unique_ptr<QApplication> StartupGuard::openApplication(int &argc, char **ar
 #ifdef Q_OS_WASM
     addEmbeddedFonts();
     adoptScreenStyles();
-    focusFollowsForReaders();
     tellPageWhenLastWindowCloses();
 #endif
     return application;

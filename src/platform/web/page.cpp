@@ -5,7 +5,6 @@
 
 #include "platform/desktop/window.h"
 
-#include <QAccessible>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
@@ -69,28 +68,6 @@ void adoptScreenStyles()
         root.set("adoptedStyleSheets",
                  root["adoptedStyleSheets"].call<val>("concat", val::array(std::vector{sheet})));
     }
-}
-
-void focusFollowsForReaders()
-{
-    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject *object) {
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
-        if (!accessible)
-            return;
-        const std::string name = accessible->text(QAccessible::Name).toStdString();
-        // After Qt's platform has given the browser's focus to its text field.
-        QMetaObject::invokeMethod(
-                qGuiApp,
-                [name] {
-                    for (val element : screenElements(".qt-window-a11y-container button"))
-                        if (element["textContent"].as<std::string>() == name) {
-                            val options = val::object();
-                            options.set("preventScroll", true);
-                            element.call<void>("focus", options);
-                        }
-                },
-                Qt::QueuedConnection);
-    });
 }
 
 namespace {
@@ -159,7 +136,11 @@ TLiveRegion::TLiveRegion()
                           std::string("position: absolute; width: 1px; height: 1px; "
                                       "overflow: hidden; clip-path: inset(50%); "
                                       "white-space: nowrap"));
-    val::global("document")["body"].call<void>("append", m_region);
+    // Beside Qt's screen, in the page's landmark, and in its language: the region tells what
+    // the window shows.
+    const val screen = val::module_property("qtContainerElements")[0];
+    m_region.set("lang", screen.call<val>("closest", std::string("[lang]"))["lang"]);
+    screen.call<void>("after", m_region);
 }
 
 TLiveRegion::~TLiveRegion()

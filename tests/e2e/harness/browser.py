@@ -28,10 +28,11 @@ class ProtocolError(Failure):
 
 class Server:
     """Serves a folder on 127.0.0.1 as any static web server does; `refuse` names files it
-    answers with 404 instead."""
+    answers with 404 instead, `unsized` files it sends without their length, as a server that
+    compresses on the fly does, and `headers` are sent with every answer."""
 
     def __init__(self, folder):
-        self.refuse = set()
+        self.refuse, self.unsized, self.headers = set(), set(), {}
         server = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -39,10 +40,24 @@ class Server:
                               ".wasm": "application/wasm", ".js": "text/javascript"}
 
             def do_GET(self):
-                if os.path.basename(self.path) in server.refuse:
+                name = os.path.basename(self.path)
+                if name in server.refuse:
                     self.send_error(404)
-                    return
-                super().do_GET()
+                elif name in server.unsized:
+                    with open(self.translate_path(self.path), "rb") as f:
+                        self.send_response(200)
+                        self.send_header("Content-Type", self.guess_type(self.path))
+                        self.send_header("Connection", "close")
+                        self.end_headers()
+                        shutil.copyfileobj(f, self.wfile)
+                    self.close_connection = True
+                else:
+                    super().do_GET()
+
+            def end_headers(self):
+                for header, value in server.headers.items():
+                    self.send_header(header, value)
+                super().end_headers()
 
             def log_message(self, *_):
                 pass

@@ -21,10 +21,9 @@ from harness.signal import BUTTONS, LAMP_CENTRES
 _SHADOW = "document.querySelector('#qt-shadow-container')?.shadowRoot"
 SCREEN = f"{_SHADOW}?.querySelector('.qt-screen')"
 WINDOW = f"{_SHADOW}?.querySelector('.qt-window')"
-CANVAS = f"{WINDOW}?.querySelector('canvas')"
+CANVAS = f"{WINDOW}?.querySelector('canvas.qt-window-content')"
 TITLE_BAR = f"{WINDOW}?.querySelector('.title-bar .window-name')"
 CLOSE_BUTTON = f"{WINDOW}?.querySelector('.title-bar .action-button:last-child')"
-SCREEN_READER_BUTTON = f"{WINDOW}?.querySelector('.qt-window-a11y-container > button')"
 STATUS = "document.getElementById('semafor-status')"
 
 # Every few milliseconds, the colours of the three lamps' centres on the window's canvas, kept
@@ -65,13 +64,18 @@ class Page(Screen):
     where not `webassembly`."""
 
     def __init__(self, folder, tools, viewport=(1280, 800), scale=1, mobile=False,
-                 webassembly=True):
-        self.folder, self.tools, self.scale = folder, tools, scale
+                 webassembly=True, policy=None, dark=False):
+        self.folder, self.tools, self.scale, self.viewport = folder, tools, scale, viewport
         self.work = tempfile.mkdtemp(prefix="semafor-page.")
         self.server = Server(folder)
+        if policy:
+            self.server.headers["Content-Security-Policy"] = policy
         self.browser = Browser()
         self.browser.send("Emulation.setDeviceMetricsOverride", width=viewport[0],
                           height=viewport[1], deviceScaleFactor=scale, mobile=mobile)
+        if dark:
+            self.browser.send("Emulation.setEmulatedMedia", features=[
+                {"name": "prefers-color-scheme", "value": "dark"}])
         if mobile:
             self.browser.send("Emulation.setTouchEmulationEnabled", enabled=True,
                               maxTouchPoints=1)
@@ -131,16 +135,6 @@ class Page(Screen):
 
     def click_close(self):
         self.click_at(self.rect(CLOSE_BUTTON))
-
-    def enable_screen_reader(self):
-        """Turns Qt's accessibility on, as a screen reader's user does with the button Qt puts
-        first in the window for it."""
-        self.browser.evaluate(f"{SCREEN_READER_BUTTON}.click()")
-        deadline = time.monotonic() + 30
-        while not self.accessible_buttons():
-            check(time.monotonic() < deadline,
-                  "no button reached the accessibility tree in 30 s after Qt's was pressed")
-            time.sleep(0.1)
 
     def accessible_nodes(self):
         self.browser.send("Accessibility.enable")
@@ -235,8 +229,16 @@ class Page(Screen):
     MODIFIERS = {"shift": 8}
 
     def focus(self):
-        """Tab from the page's top brings the keyboard into the window."""
-        self.keys("Tab")
+        """The window has the keyboard from the start, as on a desktop."""
+
+    def audit(self, axe):
+        """The violations axe-core (its script at `axe`) finds on the page, as rule: what."""
+        with open(axe, encoding="utf-8") as f:
+            self.browser.evaluate(f.read())
+        found = self.browser.evaluate(
+            "axe.run(document).then(r => r.violations.map(v => v.id + ': ' + "
+            "v.nodes.map(n => n.target.join(' > ')).join(', ')))")
+        return found
 
     def keys(self, *names):
         for name in names:
