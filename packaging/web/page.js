@@ -78,8 +78,12 @@ function adoptStyle(root, text) {
 
 // Qt draws the window's title in a font it names alone, which most systems lack; a desktop
 // title bar uses the sans-serif its captions do.
+// The window's canvas fills its client area exactly: left to its pixel size, a canvas drawn
+// at a fractional device pixel ratio (1.5 makes 525 rows 787.5) keeps the aspect of its whole
+// pixels, and the browser resamples it, blurred, a fraction of a pixel narrower.
 const frameStyle = ".qt-window .title-bar .window-name { font-family: 'Liberation Sans', Arial, "
-    + "Helvetica, sans-serif; font-size: 13px; }";
+    + "Helvetica, sans-serif; font-size: 13px; } "
+    + ".qt-window canvas.qt-window-content { width: 100%; height: 100%; }";
 
 // What Qt adds to the page, made whole for readers and audits as it appears. The window's
 // title-bar images are decoration; the text field that Qt types into is its own, and no stop
@@ -102,13 +106,18 @@ function tidy() {
             if (image.complete && !image.naturalWidth)
                 drawImage(image);
         }
-        shadow.querySelector(".qt-window-a11y-container > button")?.click();
+        // Alone in its window's container: once pressed, the container holds the window's
+        // own buttons, which must not be pressed.
+        shadow.querySelector(".qt-window-a11y-container > button:only-child")?.click();
         for (const canvas of shadow.querySelectorAll("canvas[contenteditable]"))
             canvas.tabIndex = -1;
     }
     for (const input of document.querySelectorAll("body > input:not([aria-hidden])")) {
         input.setAttribute("aria-hidden", "true");
         input.tabIndex = -1;
+        // Qt focuses it whenever its own focus moves, as a button is pressed: at the top of
+        // a scrolled page, the browser would first scroll there, away from the button.
+        input.style.position = "fixed";
     }
 }
 const observer = new MutationObserver(tidy);

@@ -11,12 +11,14 @@ as a person would.
 import argparse
 import os
 import sys
+import time
 
 from harness import behaviours
 from harness.cases import Cases
 from harness.checks import Skip, check
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
-from harness.signal import LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, START_NAME, STOP_NAME
+from harness.signal import (LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, START_NAME, STOP_BUTTON,
+                            STOP_NAME)
 from harness.watch import run_then_stop
 
 # The policy of a strict host, which the page must run under as it is.
@@ -67,6 +69,28 @@ def whole_and_reachable(p):
     return frame
 
 
+def zoom(factor):
+    """The case for a zoom to `factor` after the page has loaded."""
+    def case(p):
+        p.show()
+        p.zoom(factor)
+        lit, blocks = p.verdict(p.snap("zoomed"))
+        check(lit is None, f"zoomed, the idle picture shows {lit}")
+        frame = whole_and_reachable(p)
+        stopped_on = run_then_stop(p)
+        return (f"at {p.scale}: drawn at the new ratio ({blocks} mixed blocks), the frame at "
+                f"{frame[:2]}, whole; stopped on {LAMP_NAMES[stopped_on]}")
+    case.__name__ = f"zoom_{round(factor * 100)}"
+    case.__doc__ = (f"Zoomed to {factor:.0%} after the page loaded, the window is drawn again, "
+                    "crisp, at the new ratio, fitted to the page again, and used by the mouse.")
+    return case
+
+
+# Room for the window at 200 %, so that all of it is seen at once.
+for factor in (1.5, 2):
+    cases(viewport=(1400, 1400))(zoom(factor))
+
+
 @cases(viewport=(1280, 500))
 def short_viewport(p):
     """In a browser window shorter than the window, the page scrolls to all of it, and the
@@ -102,6 +126,36 @@ def policy_refuses_webassembly(p):
     said = said_instead(p, "the refused WebAssembly")
     check("Content-Security-Policy" in said and "script-src" in said, f"the page says {said!r}")
     return repr(said)
+
+
+def focus_reaches(p, wanted):
+    """The focused node of the accessibility tree, once it is `wanted` (role, name)."""
+    deadline = time.monotonic() + 10
+    while (focused := p.focused_accessible()) != wanted and time.monotonic() < deadline:
+        time.sleep(0.1)
+    check(focused == wanted, f"the focus is on {focused}, not {wanted}")
+    return focused
+
+
+@cases()
+def reader_path(p):
+    """With the keyboard from the page's top line, Tab reaches the start button, then the stop
+    button, each by its name and role; Space on them starts and stops the signal."""
+    p.show()
+    p.click_at(p.rect("document.querySelector('header p')"))
+    met = []
+    for name in (START_NAME, STOP_NAME):
+        p.keys("Tab")
+        met.append(focus_reaches(p, ("button", name)))
+    p.keys("shift+Tab")
+    focus_reaches(p, ("button", START_NAME))
+
+    def press(button):
+        pressed = p.page_time()
+        p.keys(*(["Tab"] if button == STOP_BUTTON else []), "space")
+        return pressed
+    stopped_on = run_then_stop(p, press=press)
+    return f"Tab met {met}; Space started, Tab and Space stopped on {LAMP_NAMES[stopped_on]}"
 
 
 @cases()

@@ -192,6 +192,7 @@ std::unique_ptr<QApplication> StartupGuard::openApplication(int &argc, char **ar
 #ifdef Q_OS_WASM
     addEmbeddedFonts();
     adoptScreenStyles();
+    focusFollowsForReaders();
     tellPageWhenLastWindowCloses();
 #endif
     return application;

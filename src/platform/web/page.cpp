@@ -5,6 +5,7 @@
 
 #include "platform/desktop/window.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
@@ -17,6 +18,7 @@
 
 #include <emscripten/bind.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -70,9 +72,60 @@ void adoptScreenStyles()
     }
 }
 
+void focusFollowsForReaders()
+{
+    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject *object) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        if (!accessible)
+            return;
+        const std::string name = accessible->text(QAccessible::Name).toStdString();
+        // After Qt's platform has given the browser's focus to its text field.
+        QMetaObject::invokeMethod(
+                qGuiApp,
+                [name] {
+                    for (val element : screenElements(".qt-window-a11y-container button"))
+                        if (element["textContent"].as<std::string>() == name) {
+                            val options = val::object();
+                            options.set("preventScroll", true);
+                            element.call<void>("focus", options);
+                        }
+                },
+                Qt::QueuedConnection);
+    });
+}
+
 namespace {
 
 std::function<void()> ratioChanged;
+
+// At a fractional device pixel ratio, a window at an odd place lies between device pixels, and
+// the browser draws its canvas resampled, blurred: 1.5 puts a canvas at 387 CSS pixels at
+// device pixel 580.5. The window is moved by a CSS pixel onto whole ones, to the left or up
+// where the move would take it off the screen.
+void alignToDevicePixels(QWidget *window)
+{
+    const double ratio = val::global("window")["devicePixelRatio"].as<double>();
+    const auto between = [ratio](double place) {
+        const double pixels = place * ratio;
+        return std::abs(pixels - std::round(pixels)) > 0.01;
+    };
+    for (const val &canvas : screenElements("canvas.qt-window-content")) {
+        const val box = canvas.call<val>("getBoundingClientRect");
+        if (box["width"].as<double>() != window->width()
+            || box["height"].as<double>() != window->height())
+            continue;
+        const QPoint step(between(box["left"].as<double>()), between(box["top"].as<double>()));
+        if (step.isNull())
+            return;
+        const QRect area = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const QPoint right = frame.bottomRight() + step;
+        window->move(window->pos()
+                     + QPoint(right.x() > area.right() ? -step.x() : step.x(),
+                              right.y() > area.bottom() ? -step.y() : step.y()));
+        return;
+    }
+}
 
 // A media query that holds only at the ratio it was made for: it changes once, when the ratio
 // does, and is made again for the new one.
@@ -109,6 +162,7 @@ void followPage(QWidget *window, QPoint place)
     const auto fit = [window, place] {
         window->move(window->screen()->geometry().topLeft() + place);
         keepOnScreen(window);
+        alignToDevicePixels(window);
     };
     QObject::connect(window->screen(), &QScreen::geometryChanged, window, fit);
     ratioChanged = [window = QPointer<QWidget>(window)] {
@@ -120,8 +174,10 @@ void followPage(QWidget *window, QPoint place)
         // The platform sizes the window's canvas in device pixels only when it is given a
         // geometry.
         handle->handle()->setGeometry(handle->handle()->geometry());
+        alignToDevicePixels(window);
         window->update();
     };
+    alignToDevicePixels(window);
     watchPixelRatio();
 }
 

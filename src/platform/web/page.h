@@ -23,6 +23,12 @@ void addEmbeddedFonts();
 // without it is taken for as wide as the page, and is moved off its place to fit.
 void adoptScreenStyles();
 
+// A screen reader speaks what has the browser's focus. Qt keeps its own focus in the window's
+// canvas, and gives the browser's to a text field it types into, of which a reader can say
+// nothing. The browser's focus follows Qt's to the widget's element in Qt's accessibility tree
+// instead, which keys reach Qt through as well: a reader names each button it moves to.
+void focusFollowsForReaders();
+
 // Tells the page when the program's last window has closed, with an event "semafor-closed" on
 // the page's window: the program has nothing more to show, and the page says so.
 void tellPageWhenLastWindowCloses();

@@ -11,10 +11,10 @@ import time
 import zipfile
 
 from harness.browser import Browser, Server
-from harness.checks import check
+from harness.checks import Failure, check
 from harness.probes import check_caption, judge_picture, read_captions
 from harness.screen import Screen
-from harness.signal import BUTTONS, LAMP_CENTRES
+from harness.signal import BUTTONS, LAMP_CENTRES, SIZE
 
 # The DOM elements Qt 6.8 makes for its screen and the window, in a shadow root of the page's
 # screen area.
@@ -230,6 +230,35 @@ class Page(Screen):
 
     def focus(self):
         """The window has the keyboard from the start, as on a desktop."""
+
+    def zoom(self, factor):
+        """Zooms the page as a user does: the device pixel ratio grows by `factor` and the
+        viewport shrinks by it, in CSS pixels. Waits until the window is drawn at the new
+        ratio."""
+        width, height = self.viewport
+        self.browser.send("Emulation.setDeviceMetricsOverride", width=round(width / factor),
+                          height=round(height / factor), deviceScaleFactor=self.scale * factor,
+                          mobile=False)
+        self.scale *= factor
+        drawn_again = f"{CANVAS}.width === {round(SIZE[0] * self.scale)}"
+        try:
+            self.browser.wait_for(drawn_again, f"the window drawn again at {self.scale}", 20)
+        except Failure as failure:
+            sizes = self.browser.evaluate(f"[{CANVAS}.width, devicePixelRatio]")
+            raise Failure(f"{failure}: the canvas is {sizes[0]} pixels wide at a ratio of "
+                          f"{sizes[1]}") from None
+        self.wait_for_window()
+
+    def focused_accessible(self):
+        """The role and name of the node that has the focus in the page's accessibility
+        tree, below the page itself."""
+        for node in self.accessible_nodes():
+            if node.get("role", {}).get("value") == "RootWebArea":
+                continue
+            if any(p["name"] == "focused" and p["value"]["value"]
+                   for p in node.get("properties", [])):
+                return node["role"]["value"], node.get("name", {}).get("value")
+        return None
 
     def audit(self, axe):
         """The violations axe-core (its script at `axe`) finds on the page, as rule: what."""
