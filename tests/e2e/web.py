@@ -3,12 +3,15 @@
 # SPDX-License-Identifier: MIT
 
 """The web page, unpacked from its zip, served on this machine and used in headless Chromium
-as a person would.
+and Firefox as a person would.
 
-    web.py --package ZIP --picture PICTURE --captions CAPTIONS CASE
-    web.py --list
+    web.py --package ZIP --picture PICTURE --captions CAPTIONS --axe AXE --browser STATE CASE
+    web.py [--engine firefox] --list
+
+STATE is where web_browser.py said the engine's browser is, which every case shares.
 """
 import argparse
+import json
 import os
 import sys
 import time
@@ -16,6 +19,8 @@ import time
 from harness import behaviours
 from harness.cases import Cases
 from harness.checks import Skip, check
+from harness.bidi import Firefox
+from harness.browser import Chromium
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
 from harness.signal import (LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, START_NAME, STOP_BUTTON,
                             STOP_NAME)
@@ -122,7 +127,7 @@ def strict_policy(p):
 def policy_refuses_webassembly(p):
     """A host whose policy refuses WebAssembly is named, with what it refused, rather than a
     page that says "Loading" for ever."""
-    p.browser.send("Page.navigate", url=p.server.url)
+    p.browser.navigate(p.server.url)
     said = said_instead(p, "the refused WebAssembly")
     check("Content-Security-Policy" in said and "script-src" in said, f"the page says {said!r}")
     return repr(said)
@@ -203,7 +208,7 @@ def close_and_start_again(p):
 def wasm_download_failure(p):
     """A program that cannot be downloaded is said so, with what failed."""
     p.server.refuse.add("semafor.wasm")
-    p.browser.send("Page.navigate", url=p.server.url)
+    p.browser.navigate(p.server.url)
     said = said_instead(p, "the failed download")
     check("semafor.wasm could not be downloaded (404" in said, f"the page says {said!r}")
     return repr(said)
@@ -212,7 +217,7 @@ def wasm_download_failure(p):
 @cases(webassembly=False)
 def no_webassembly(p):
     """A browser without WebAssembly is said so."""
-    p.browser.send("Page.navigate", url=p.server.url)
+    p.browser.navigate(p.server.url)
     said = said_instead(p, "a browser without WebAssembly")
     check("cannot run WebAssembly" in said, f"the page says {said!r}")
     return repr(said)
@@ -221,7 +226,7 @@ def no_webassembly(p):
 @cases()
 def from_disk(p):
     """Opened from the disk, the page says that it must be served, and how."""
-    p.browser.send("Page.navigate", url=f"file://{p.folder}/index.html")
+    p.browser.navigate(f"file://{p.folder}/index.html")
     said = said_instead(p, "the page opened from the disk")
     command = p.browser.evaluate("document.querySelector('#message-command code').textContent")
     check("must be served" in said, f"the page says {said!r}")
@@ -245,7 +250,7 @@ def download_progress(sized):
     def case(p):
         if not sized:
             p.server.unsized.add("semafor.wasm")
-        p.browser.send("Page.addScriptToEvaluateOnNewDocument", source=LOADING_WATCH)
+        p.browser.on_new_document(LOADING_WATCH)
         p.show()
         seen = p.browser.evaluate("window.semaforLoading")
         size = os.path.getsize(os.path.join(p.folder, "semafor.wasm"))
@@ -319,6 +324,8 @@ def title_font(p):
         return [width(''), width('sans-serif'), width('serif')];
     }})()""")
     title, sans, serif = widths
+    if abs(sans - serif) <= 0.5:
+        raise Skip(f"this browser draws its serif and sans-serif alike ({serif:.1f} px wide)")
     check(abs(title - serif) > 0.5 and abs(title - sans) <= 0.5,
           f"the title is {title:.1f} px wide; in sans-serif {sans:.1f}, in serif {serif:.1f}")
     return f"the title is {title:.1f} px wide, as in sans-serif (serif: {serif:.1f})"
@@ -363,6 +370,18 @@ def notices(p):
     return "licences and notices present"
 
 
+# The cases Firefox runs too: the window, its picture and its use, and what a strict host, a
+# zoom and an audit ask of the page. What only Chromium can show stays Chromium's: a phone's
+# touch, the accessibility tree and a dark theme, which Firefox's WebDriver BiDi does not
+# emulate or give, and the title's font, as Debian's Firefox draws its serif and sans-serif
+# alike.
+FIREFOX_CASES = {"window_place", "idle_picture", "idle_picture_scale_2", "captions_whole",
+                 "cycle", "stop_and_start_again", "keyboard_space", "keyboard_return",
+                 "keyboard_enter", "zoom_150", "zoom_200", "short_viewport", "strict_policy",
+                 "policy_refuses_webassembly", "from_disk", "download_progress",
+                 "download_progress_unsized", "audit"}
+
+
 class Tools:
     def __init__(self, arguments):
         self.picture, self.captions = arguments.picture, arguments.captions
@@ -370,7 +389,10 @@ class Tools:
 
 
 def run(arguments, function, settings):
-    page = Page(unpack(arguments.package), Tools(arguments), **settings)
+    with open(arguments.browser, encoding="utf-8") as f:
+        endpoint = json.load(f)
+    browser = Firefox(endpoint) if endpoint["engine"] == "firefox" else Chromium(endpoint)
+    page = Page(unpack(arguments.package), Tools(arguments), browser, **settings)
     try:
         return function(page)
     finally:
@@ -379,9 +401,13 @@ def run(arguments, function, settings):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    for option in ("package", "picture", "captions", "axe"):
+    for option in ("package", "picture", "captions", "axe", "browser"):
         parser.add_argument("--" + option)
-    return cases.main(parser, ["package", "picture", "captions"], run)
+    parser.add_argument("--engine", choices=("chromium", "firefox"), default="chromium",
+                        help="with --list, the cases of this engine")
+    if "firefox" in sys.argv:
+        cases.cases = {name: case for name, case in cases.cases.items() if name in FIREFOX_CASES}
+    return cases.main(parser, ["package", "picture", "captions", "axe", "browser"], run)
 
 
 if __name__ == "__main__":

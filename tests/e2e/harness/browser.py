@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 """The web page in headless Chromium, driven over the DevTools protocol as a person would use
-it: a local server for the page's folder, the browser, and the page's own view of the window
-that Qt draws on it."""
+it: a local server for the page's folder, and a window of the browser that every case of the
+stage shares."""
 import base64
 import functools
 import http.server
@@ -12,7 +12,6 @@ import os
 import re
 import shutil
 import subprocess
-import tempfile
 import threading
 import time
 import urllib.request
@@ -72,33 +71,12 @@ class Server:
         self.httpd.server_close()
 
 
-class Browser:
-    """Headless Chromium with one page, spoken to over the DevTools protocol."""
+class Connection:
+    """One WebSocket to a browser, spoken to in the DevTools protocol's JSON: a command at a
+    time, its answer picked out by its number; what else arrives is kept in `events`."""
 
-    def __init__(self):
-        self.profile = tempfile.mkdtemp(prefix="semafor-chromium.")
-        # As root, Chromium runs only without its sandbox.
-        sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
-        self.process = subprocess.Popen(
-            ["chromium", "--headless", "--remote-debugging-port=0", "--no-first-run",
-             "--no-default-browser-check", "--disable-gpu", "--force-color-profile=srgb",
-             "--hide-scrollbars", f"--user-data-dir={self.profile}", *sandbox, "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        port = None
-        deadline = time.monotonic() + 30
-        while port is None and time.monotonic() < deadline:
-            line = self.process.stderr.readline()
-            if not line:
-                break
-            found = re.search(r"DevTools listening on ws://[^:]+:(\d+)/", line)
-            port = found and found.group(1)
-        if port is None:
-            self.close()
-            raise Failure("Chromium did not start its DevTools server")
-        threading.Thread(target=self.process.stderr.read, daemon=True).start()
-        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list") as answer:
-            page = next(t for t in json.load(answer) if t["type"] == "page")
-        self.socket = connect(page["webSocketDebuggerUrl"], max_size=None)
+    def __init__(self, address):
+        self.socket = connect(address, max_size=None)
         self.next_id = 0
         self.events = []
 
@@ -109,9 +87,65 @@ class Browser:
             message = json.loads(self.socket.recv(timeout=60))
             if message.get("id") == self.next_id:
                 if "error" in message:
-                    raise ProtocolError(f"{method}: {message['error'].get('message')}")
+                    error = message["error"]
+                    raise ProtocolError(f"{method}: {error.get('message', error)}")
                 return message.get("result", {})
             self.events.append(message)
+
+    def close(self):
+        self.socket.close()
+
+
+def launch_chromium(profile):
+    """Headless Chromium with the profile folder `profile`: its process, and where a case
+    finds it."""
+    # As root, Chromium runs only without its sandbox.
+    sandbox = ["--no-sandbox"] if os.geteuid() == 0 else []
+    process = subprocess.Popen(
+        ["chromium", "--headless", "--remote-debugging-port=0", "--no-first-run",
+         "--no-default-browser-check", "--disable-gpu", "--force-color-profile=srgb",
+         "--hide-scrollbars", f"--user-data-dir={profile}",
+         # Every case's window runs its timers as a window in front does.
+         "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+         "--disable-backgrounding-occluded-windows", *sandbox, "about:blank"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    port = None
+    deadline = time.monotonic() + 30
+    while port is None and time.monotonic() < deadline:
+        line = process.stderr.readline()
+        if not line:
+            break
+        found = re.search(r"DevTools listening on ws://[^:]+:(\d+)/", line)
+        port = found and found.group(1)
+    if port is None:
+        process.kill()
+        raise Failure("Chromium did not start its DevTools server")
+    threading.Thread(target=process.stderr.read, daemon=True).start()
+    return process, {"engine": "chromium", "port": int(port)}
+
+
+class Chromium:
+    """A window of its own, with a profile of its own, in the headless Chromium that
+    `endpoint` names, spoken to over the DevTools protocol."""
+
+    engine = "chromium"
+
+    # X11's key names, as the other drivers press them: key, code, key code, text typed.
+    KEYS = {"Tab": ("Tab", "Tab", 9, None), "space": (" ", "Space", 32, " "),
+            "Return": ("Enter", "Enter", 13, "\r"), "KP_Enter": ("Enter", "NumpadEnter", 13, "\r")}
+    # The modifiers a key may be held with, and their bits in the protocol.
+    MODIFIERS = {"shift": 8}
+
+    def __init__(self, endpoint):
+        port = endpoint["port"]
+        with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/version") as answer:
+            self.browser = Connection(json.load(answer)["webSocketDebuggerUrl"])
+        self.profile = self.browser.send("Target.createBrowserContext")["browserContextId"]
+        target = self.browser.send("Target.createTarget", url="about:blank", newWindow=True,
+                                   browserContextId=self.profile)["targetId"]
+        self.page = Connection(f"ws://127.0.0.1:{port}/devtools/page/{target}")
+        self.send = self.page.send
+        self.send("Page.enable")
 
     def evaluate(self, expression):
         """The value of a JavaScript expression on the page, awaited where it is a promise."""
@@ -137,6 +171,49 @@ class Browser:
             time.sleep(0.05)
         raise Failure(f"{what} did not happen within {timeout} s")
 
+    def navigate(self, url):
+        self.send("Page.navigate", url=url)
+
+    def on_new_document(self, source):
+        """Runs a script in every document the window loads from now on, before the page's
+        own."""
+        self.send("Page.addScriptToEvaluateOnNewDocument", source=source)
+
+    def set_viewport(self, width, height, scale, mobile=False):
+        """The page's viewport in CSS pixels and its device pixel ratio; a phone's, with
+        touch, where `mobile`."""
+        self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=mobile)
+        if mobile:
+            self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+    def prefer_dark(self):
+        self.send("Emulation.setEmulatedMedia",
+                  features=[{"name": "prefers-color-scheme", "value": "dark"}])
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      clickCount=1)
+
+    def tap(self, x, y):
+        self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def key(self, name, held=()):
+        """Presses a key by its X11 name, with the modifiers `held`."""
+        key, code, number, text = self.KEYS[name]
+        down = {"key": key, "code": code, "windowsVirtualKeyCode": number,
+                "modifiers": sum(self.MODIFIERS[modifier] for modifier in held)}
+        self.send("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", **down,
+                  **({"text": text} if text else {}))
+        self.send("Input.dispatchKeyEvent", type="keyUp", **down)
+
+    def accessible_nodes(self):
+        """The page's accessibility tree, as Chromium gives it to screen readers."""
+        self.send("Accessibility.enable")
+        return self.send("Accessibility.getFullAXTree")["nodes"]
+
     def screenshot(self, path, clip):
         """A PNG of the page's area `clip` (x, y, width, height in CSS pixels) at the page's
         device scale."""
@@ -147,12 +224,7 @@ class Browser:
             f.write(base64.b64decode(data["data"]))
 
     def close(self):
-        if getattr(self, "socket", None):
-            self.socket.close()
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        """Closes the window and forgets its profile; the browser stays for other cases."""
+        self.page.close()
+        self.browser.send("Target.disposeBrowserContext", browserContextId=self.profile)
+        self.browser.close()

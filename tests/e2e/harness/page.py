@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 The semafor developers
 # SPDX-License-Identifier: MIT
 
-"""The semafor page in headless Chromium: the window as Qt draws it on the page's screen
+"""The semafor page in a headless browser: the window as Qt draws it on the page's screen
 area, read from the page itself, and used with the mouse, the keyboard and touch."""
 import json
 import os
@@ -10,7 +10,7 @@ import tempfile
 import time
 import zipfile
 
-from harness.browser import Browser, Server
+from harness.browser import Server
 from harness.checks import Failure, check
 from harness.probes import check_caption, judge_picture, read_captions
 from harness.screen import Screen
@@ -59,36 +59,31 @@ def unpack(package):
 
 
 class Page(Screen):
-    """The page's folder served to a browser of its own, whose window is `viewport` CSS pixels
-    at device scale `scale`, as a phone's with touch where `mobile`, and without WebAssembly
-    where not `webassembly`."""
+    """The page's folder served on this machine, shown in a window of `browser` (a
+    harness.browser.Chromium or a harness.bidi.Firefox) whose viewport is `viewport` CSS pixels
+    at device scale `scale`, as a phone's with touch where `mobile`, without WebAssembly where
+    not `webassembly`, under the Content-Security-Policy `policy`, and in a dark theme where
+    `dark`."""
 
-    def __init__(self, folder, tools, viewport=(1280, 800), scale=1, mobile=False,
+    def __init__(self, folder, tools, browser, viewport=(1280, 800), scale=1, mobile=False,
                  webassembly=True, policy=None, dark=False):
-        self.folder, self.tools, self.scale, self.viewport = folder, tools, scale, viewport
+        self.folder, self.tools, self.browser = folder, tools, browser
+        self.scale, self.viewport = scale, viewport
         self.work = tempfile.mkdtemp(prefix="semafor-page.")
         self.server = Server(folder)
         if policy:
             self.server.headers["Content-Security-Policy"] = policy
-        self.browser = Browser()
-        self.browser.send("Emulation.setDeviceMetricsOverride", width=viewport[0],
-                          height=viewport[1], deviceScaleFactor=scale, mobile=mobile)
+        browser.set_viewport(*viewport, scale, mobile)
         if dark:
-            self.browser.send("Emulation.setEmulatedMedia", features=[
-                {"name": "prefers-color-scheme", "value": "dark"}])
-        if mobile:
-            self.browser.send("Emulation.setTouchEmulationEnabled", enabled=True,
-                              maxTouchPoints=1)
-        self.browser.send("Page.enable")
+            browser.prefer_dark()
         if not webassembly:
-            # As a browser that has none: Chromium has no switch that takes it away.
-            self.browser.send("Page.addScriptToEvaluateOnNewDocument",
-                              source="delete globalThis.WebAssembly")
+            # As a browser that has none: no browser has a switch that takes it away.
+            browser.on_new_document("delete globalThis.WebAssembly")
 
     def show(self):
         """Navigates to the page and waits until the window shows its picture, and the page
         no longer says it is loading."""
-        self.browser.send("Page.navigate", url=self.server.url)
+        self.browser.navigate(self.server.url)
         self.wait_for_window()
         check(self.browser.evaluate("document.getElementById('loading').hidden"),
               "the page still says it is loading")
@@ -129,16 +124,13 @@ class Page(Screen):
     def click_at(self, box):
         """A click at the middle of a box on the page (x, y, width, height in CSS pixels)."""
         x, y, w, h = box
-        for kind in ("mousePressed", "mouseReleased"):
-            self.browser.send("Input.dispatchMouseEvent", type=kind, x=x + w / 2, y=y + h / 2,
-                              button="left", clickCount=1)
+        self.browser.click(x + w / 2, y + h / 2)
 
     def click_close(self):
         self.click_at(self.rect(CLOSE_BUTTON))
 
     def accessible_nodes(self):
-        self.browser.send("Accessibility.enable")
-        return self.browser.send("Accessibility.getFullAXTree")["nodes"]
+        return self.browser.accessible_nodes()
 
     def accessible_buttons(self):
         """The names of the buttons in the page's accessibility tree."""
@@ -217,16 +209,8 @@ class Page(Screen):
         x, y, *_ = self.client()
         x, y = x + button[0] + button[2] / 2, y + button[1] + button[3] / 2
         tapped = self.page_time()
-        self.browser.send("Input.dispatchTouchEvent", type="touchStart",
-                          touchPoints=[{"x": x, "y": y}])
-        self.browser.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.browser.tap(x, y)
         return tapped
-
-    # X11's key names, as the other drivers press them: key, code, key code, text typed.
-    KEYS = {"Tab": ("Tab", "Tab", 9, None), "space": (" ", "Space", 32, " "),
-            "Return": ("Enter", "Enter", 13, "\r"), "KP_Enter": ("Enter", "NumpadEnter", 13, "\r")}
-    # The modifiers a name may carry, as "shift+Tab", and their bits in the protocol.
-    MODIFIERS = {"shift": 8}
 
     def focus(self):
         """The window has the keyboard from the start, as on a desktop."""
@@ -236,10 +220,8 @@ class Page(Screen):
         viewport shrinks by it, in CSS pixels. Waits until the window is drawn at the new
         ratio."""
         width, height = self.viewport
-        self.browser.send("Emulation.setDeviceMetricsOverride", width=round(width / factor),
-                          height=round(height / factor), deviceScaleFactor=self.scale * factor,
-                          mobile=False)
         self.scale *= factor
+        self.browser.set_viewport(round(width / factor), round(height / factor), self.scale)
         drawn_again = f"{CANVAS}.width === {round(SIZE[0] * self.scale)}"
         try:
             self.browser.wait_for(drawn_again, f"the window drawn again at {self.scale}", 20)
@@ -270,14 +252,10 @@ class Page(Screen):
         return found
 
     def keys(self, *names):
+        """Presses keys by their X11 names, a modifier held as in "shift+Tab"."""
         for name in names:
             *held, name = name.split("+")
-            key, code, number, text = self.KEYS[name]
-            down = {"key": key, "code": code, "windowsVirtualKeyCode": number,
-                    "modifiers": sum(self.MODIFIERS[modifier] for modifier in held)}
-            self.browser.send("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown",
-                              **down, **({"text": text} if text else {}))
-            self.browser.send("Input.dispatchKeyEvent", type="keyUp", **down)
+            self.browser.key(name, held)
 
     def changes(self, count):
         """A watch on the lamps, started now, whose readings() wait for `count` changes."""
@@ -288,7 +266,7 @@ class Page(Screen):
         return Recording(self.browser, None, ms)
 
     def end(self):
-        """Ends the browser and the server."""
+        """Closes the window and ends the server."""
         self.browser.close()
         self.server.close()
 
