@@ -65,7 +65,8 @@ async function drawImage(image) {
     drawn.setAttribute("aria-hidden", "true");
     drawn.classList.add("semafor-drawn");
     drawn.style.width = drawn.style.height = "10px";
-    image.nextElementSibling?.classList.contains("semafor-drawn") && image.nextElementSibling.remove();
+    if (image.nextElementSibling?.classList.contains("semafor-drawn"))
+        image.nextElementSibling.remove();
     image.hidden = true;
     image.after(drawn);
 }
@@ -76,8 +77,8 @@ function adoptStyle(root, text) {
     root.adoptedStyleSheets = [...root.adoptedStyleSheets, sheet];
 }
 
-// Qt draws the window's title in a font it names alone, which most systems lack; a desktop
-// title bar uses the sans-serif its captions do.
+// Qt draws the window's title in a font it names alone, which most systems lack, so the
+// browser falls back to its serif; a desktop title bar uses the sans-serif its captions do.
 // The window's canvas fills its client area exactly: left to its pixel size, a canvas drawn
 // at a fractional device pixel ratio (1.5 makes 525 rows 787.5) keeps the aspect of its whole
 // pixels, and the browser resamples it, blurred, a fraction of a pixel narrower.
@@ -87,11 +88,11 @@ const frameStyle = ".qt-window .title-bar .window-name { font-family: 'Liberatio
 
 // What Qt adds to the page, made whole for readers and audits as it appears. The window's
 // title-bar images are decoration; the text field that Qt types into is its own, and no stop
-// for Tab or a reader. Qt's
-// accessibility is switched on at once, as a desktop's is, instead of waiting behind an
-// invisible button for a reader to find. Its buttons are then the window's Tab stops from the
-// page, each with its name and role, rather than the canvas the reader knows nothing of; the
-// canvas keeps the keyboard Qt gives it at load.
+// for Tab or a reader. Qt's accessibility is switched on at once, as a desktop's is, instead of
+// waiting behind an invisible button for a reader to find. Its buttons are then the window's
+// Tab stops from the page, each with its name and role, rather than the canvas that a reader
+// knows nothing of; the canvas keeps the keyboard Qt gives it at load, and the browser's focus
+// follows Qt's to the buttons (platform/web/page.cpp).
 function tidy() {
     const shadow = screenArea.querySelector("#qt-shadow-container")?.shadowRoot;
     if (shadow) {

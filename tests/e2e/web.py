@@ -13,6 +13,7 @@ STATE is where web_browser.py said the engine's browser is, which every case sha
 import argparse
 import json
 import os
+import subprocess
 import sys
 import time
 
@@ -252,7 +253,7 @@ def download_progress(sized):
             p.server.unsized.add("semafor.wasm")
         p.browser.on_new_document(LOADING_WATCH)
         p.show()
-        seen = p.browser.evaluate("window.semaforLoading")
+        seen = p.browser.evaluate("window.semaforLoading") or []
         size = os.path.getsize(os.path.join(p.folder, "semafor.wasm"))
         downloading = [s for s in seen if s[0].startswith("Downloading semafor: ")]
         check(downloading, f"the page never said how much had arrived: {seen}")
@@ -280,28 +281,25 @@ for sized in (True, False):
 
 @cases(dark=True)
 def dark_theme(p):
-    """In a dark theme the page stays light, whole, as the window Qt draws on it does: every
-    part of the page has a light background and dark text."""
+    """In a dark theme, and where the browser darkens pages of its own accord, the page stays
+    light, whole, as the window Qt draws on it does: the page's top line white, the screen
+    area its light grey, the window's picture exact."""
     p.show()
     lit, _ = p.verdict(p.snap("dark"))
     check(lit is None, f"in a dark theme the idle picture shows {lit}")
-    # Each part's text and background colours, as their lightness from 0 to 1; a transparent
-    # background is its parent's.
-    parts = p.browser.evaluate("""(() => {
-        const lightness = colour => {
-            const [r, g, b, a = 1] = colour.match(/[\\d.]+/g).map(Number);
-            return a === 0 ? null : (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
-        };
-        document.getElementById('restart').hidden = false;
-        document.getElementById('message').hidden = false;
-        const parts = 'body, header, h1, header p, main, #message, #message-text, #restart';
-        return [...document.querySelectorAll(parts)]
-            .map(e => [e.id || e.tagName, lightness(getComputedStyle(e).color),
-                       lightness(getComputedStyle(e).backgroundColor)]);
-    })()""")
-    dark = [part for part in parts if part[1] > 0.5 or (part[2] is not None and part[2] < 0.5)]
-    check(not dark, f"in a dark theme these parts are dark: {dark}")
-    return f"light page and window: {len(parts)} parts light"
+    header, screen = p.rect("document.querySelector('header')"), p.rect(SCREEN)
+    seen = {}
+    # A point of each part with nothing drawn on it: the line's right end, the area's
+    # top-left corner, left of the window.
+    for name, (x, y), wanted in (("the top line", (header[2] - 3, header[1] + 3), "ffffff"),
+                                 ("the screen area", (screen[0] + 3, screen[1] + 3), "d4d0c8")):
+        png = os.path.join(p.work, f"{name}.png")
+        p.browser.screenshot(png, (x, y, 1, 1))
+        pixel = subprocess.run(["convert", png, "-format", "%[hex:p{0,0}]", "info:"],
+                               check=True, capture_output=True, text=True).stdout.strip()
+        seen[name] = pixel.lower()[:6]
+        check(seen[name] == wanted, f"in a dark theme {name} is #{seen[name]}, not #{wanted}")
+    return f"light page ({seen}) and window"
 
 
 @cases()

@@ -3,18 +3,16 @@
 
 """Firefox, headless, driven over WebDriver BiDi, which Debian's firefox-esr speaks itself: no
 driver to install. A window of it has the verbs harness.browser.Chromium has."""
-import base64
 import json
 import os
-import re
 import subprocess
 import threading
-import time
 
 from websockets.exceptions import ConnectionClosed
 from websockets.sync.client import connect
 from websockets.sync.server import serve
 
+from harness.browser import BrowserWindow, Connection, listening
 from harness.checks import Failure, Skip
 
 # WebDriver's codes for the keys the cases press, by their X11 names.
@@ -31,10 +29,6 @@ PREFERENCES = {
     "app.update.disabledForTesting": True,
     "ui.prefersReducedMotion": 1,
 }
-
-
-class ProtocolError(Failure):
-    """The browser could not do what it was asked."""
 
 
 def value(remote):
@@ -66,18 +60,7 @@ def launch_firefox(profile):
          "--profile", profile, "about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
         env={**os.environ, "MOZ_CRASHREPORTER_DISABLE": "1"})
-    address = None
-    deadline = time.monotonic() + 60
-    while address is None and time.monotonic() < deadline:
-        line = process.stderr.readline()
-        if not line:
-            break
-        found = re.search(r"WebDriver BiDi listening on (ws://\S+)", line)
-        address = found and found.group(1)
-    if address is None:
-        process.kill()
-        raise Failure("Firefox did not start its WebDriver BiDi server")
-    threading.Thread(target=process.stderr.read, daemon=True).start()
+    address = listening(process, r"WebDriver BiDi listening on (ws://\S+)", "Firefox")
     return process, address
 
 
@@ -126,28 +109,18 @@ class Proxy:
         self.browser.close()
 
 
-class Firefox:
+class Firefox(BrowserWindow):
     """A window of its own, with a profile of its own (a user context), in the headless Firefox
     that `endpoint` names, spoken to over WebDriver BiDi."""
 
     engine = "firefox"
 
     def __init__(self, endpoint):
-        self.socket = connect(endpoint["proxy"], max_size=None)
-        self.next_id = 0
+        self.connection = Connection(endpoint["proxy"])
+        self.send = self.connection.send
         self.profile = self.send("browser.createUserContext")["userContext"]
         self.context = self.send("browsingContext.create", type="window",
                                  userContext=self.profile)["context"]
-
-    def send(self, method, **params):
-        self.next_id += 1
-        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
-            message = json.loads(self.socket.recv(timeout=60))
-            if message.get("id") == self.next_id:
-                if message.get("type") == "error":
-                    raise ProtocolError(f"{method}: {message.get('message') or message['error']}")
-                return message.get("result", {})
 
     def evaluate(self, expression):
         """The value of a JavaScript expression on the page, awaited where it is a promise."""
@@ -157,20 +130,6 @@ class Firefox:
         if result.get("type") == "exception":
             raise Failure("on the page: " + result["exceptionDetails"].get("text", ""))
         return value(result["result"])
-
-    def wait_for(self, expression, what, timeout=120):
-        """Waits until a JavaScript expression is true on the page; gives its value."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                found = self.evaluate(expression)
-            except ProtocolError:
-                # The page was between two documents, as while it loads again.
-                found = None
-            if found:
-                return found
-            time.sleep(0.05)
-        raise Failure(f"{what} did not happen within {timeout} s")
 
     def navigate(self, url):
         self.send("browsingContext.navigate", context=self.context, url=url, wait="none")
@@ -206,17 +165,13 @@ class Firefox:
         self.send("input.performActions", context=self.context,
                   actions=[{"type": "key", "id": "keyboard", "actions": actions}])
 
-    def screenshot(self, path, clip):
-        """A PNG of the page's area `clip` (x, y, width, height in CSS pixels) at the page's
-        device scale."""
-        x, y, w, h = clip
-        data = self.send("browsingContext.captureScreenshot", context=self.context,
-                         clip={"type": "box", "x": x, "y": y, "width": w, "height": h})
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data["data"]))
+    def capture(self, x, y, width, height):
+        return self.send("browsingContext.captureScreenshot", context=self.context,
+                         clip={"type": "box", "x": x, "y": y, "width": width,
+                               "height": height})["data"]
 
     def close(self):
         """Closes the window and forgets its profile; the browser stays for other cases."""
         self.send("browsingContext.close", context=self.context)
         self.send("browser.removeUserContext", userContext=self.profile)
-        self.socket.close()
+        self.connection.close()

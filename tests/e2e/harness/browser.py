@@ -72,8 +72,9 @@ class Server:
 
 
 class Connection:
-    """One WebSocket to a browser, spoken to in the DevTools protocol's JSON: a command at a
-    time, its answer picked out by its number; what else arrives is kept in `events`."""
+    """One WebSocket to a browser, spoken to in the JSON that the DevTools protocol and
+    WebDriver BiDi share: a command at a time, its answer picked out by its number; what else
+    arrives is kept in `events`."""
 
     def __init__(self, address):
         self.socket = connect(address, max_size=None)
@@ -87,13 +88,32 @@ class Connection:
             message = json.loads(self.socket.recv(timeout=60))
             if message.get("id") == self.next_id:
                 if "error" in message:
+                    # The DevTools protocol's error is an object; BiDi's a code, beside a message.
                     error = message["error"]
-                    raise ProtocolError(f"{method}: {error.get('message', error)}")
+                    said = (error.get("message", error) if isinstance(error, dict)
+                            else message.get("message") or error)
+                    raise ProtocolError(f"{method}: {said}")
                 return message.get("result", {})
             self.events.append(message)
 
     def close(self):
         self.socket.close()
+
+
+def listening(process, pattern, name):
+    """What the first line of a browser's error output that matches `pattern` says where its
+    server listens (the pattern's group), read as the browser starts; the rest is drained."""
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        line = process.stderr.readline()
+        if not line:
+            break
+        found = re.search(pattern, line)
+        if found:
+            threading.Thread(target=process.stderr.read, daemon=True).start()
+            return found.group(1)
+    process.kill()
+    raise Failure(f"{name} did not start its server for the tests")
 
 
 def launch_chromium(profile):
@@ -109,22 +129,36 @@ def launch_chromium(profile):
          "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
          "--disable-backgrounding-occluded-windows", *sandbox, "about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    port = None
-    deadline = time.monotonic() + 30
-    while port is None and time.monotonic() < deadline:
-        line = process.stderr.readline()
-        if not line:
-            break
-        found = re.search(r"DevTools listening on ws://[^:]+:(\d+)/", line)
-        port = found and found.group(1)
-    if port is None:
-        process.kill()
-        raise Failure("Chromium did not start its DevTools server")
-    threading.Thread(target=process.stderr.read, daemon=True).start()
+    port = listening(process, r"DevTools listening on ws://[^:]+:(\d+)/", "Chromium")
     return process, {"engine": "chromium", "port": int(port)}
 
 
-class Chromium:
+class BrowserWindow:
+    """What every engine's window does alike, on top of its own evaluate() and
+    capture(x, y, width, height), which gives a PNG's bytes in base64."""
+
+    def wait_for(self, expression, what, timeout=120):
+        """Waits until a JavaScript expression is true on the page; gives its value."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                value = self.evaluate(expression)
+            except ProtocolError:
+                # The page was between two documents, as while it loads again.
+                value = None
+            if value:
+                return value
+            time.sleep(0.05)
+        raise Failure(f"{what} did not happen within {timeout} s")
+
+    def screenshot(self, path, clip):
+        """A PNG of the page's area `clip` (x, y, width, height in CSS pixels) at the page's
+        device scale."""
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.capture(*clip)))
+
+
+class Chromium(BrowserWindow):
     """A window of its own, with a profile of its own, in the headless Chromium that
     `endpoint` names, spoken to over the DevTools protocol."""
 
@@ -157,20 +191,6 @@ class Chromium:
                 "description", details.get("text", "")))
         return result["result"].get("value")
 
-    def wait_for(self, expression, what, timeout=120):
-        """Waits until a JavaScript expression is true on the page; gives its value."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                value = self.evaluate(expression)
-            except ProtocolError:
-                # The page was between two documents, as while it loads again.
-                value = None
-            if value:
-                return value
-            time.sleep(0.05)
-        raise Failure(f"{what} did not happen within {timeout} s")
-
     def navigate(self, url):
         self.send("Page.navigate", url=url)
 
@@ -188,8 +208,11 @@ class Chromium:
             self.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
 
     def prefer_dark(self):
+        """A dark theme, in which Chromium also darkens pages of its own accord, as its
+        "Auto Dark Mode for Web Contents" does."""
         self.send("Emulation.setEmulatedMedia",
                   features=[{"name": "prefers-color-scheme", "value": "dark"}])
+        self.send("Emulation.setAutoDarkModeOverride", enabled=True)
 
     def click(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):
@@ -214,14 +237,10 @@ class Chromium:
         self.send("Accessibility.enable")
         return self.send("Accessibility.getFullAXTree")["nodes"]
 
-    def screenshot(self, path, clip):
-        """A PNG of the page's area `clip` (x, y, width, height in CSS pixels) at the page's
-        device scale."""
-        x, y, w, h = clip
-        data = self.send("Page.captureScreenshot", format="png", captureBeyondViewport=False,
-                         clip={"x": x, "y": y, "width": w, "height": h, "scale": 1})
-        with open(path, "wb") as f:
-            f.write(base64.b64decode(data["data"]))
+    def capture(self, x, y, width, height):
+        return self.send("Page.captureScreenshot", format="png", captureBeyondViewport=False,
+                         clip={"x": x, "y": y, "width": width, "height": height,
+                               "scale": 1})["data"]
 
     def close(self):
         """Closes the window and forgets its profile; the browser stays for other cases."""
