@@ -55,6 +55,10 @@ async function drawImage(image) {
     if (type === "image/svg+xml") {
         drawn = new DOMParser().parseFromString(new TextDecoder().decode(bytes), type)
             .documentElement;
+        // An image scales a picture that only says its size; markup would show its corner.
+        if (!drawn.hasAttribute("viewBox") && drawn.hasAttribute("width"))
+            drawn.setAttribute("viewBox", `0 0 ${drawn.getAttribute("width")} `
+                + `${drawn.getAttribute("height")}`);
     } else {
         const bitmap = await createImageBitmap(new Blob([bytes], { type }));
         drawn = document.createElement("canvas");

@@ -20,6 +20,7 @@ import time
 from harness import behaviours
 from harness.cases import Cases
 from harness.checks import Skip, check
+from harness.probes import read_ppm
 from harness.bidi import Firefox
 from harness.browser import Chromium
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
@@ -109,19 +110,36 @@ def short_viewport(p):
     return f"the frame {frame} is reached by scrolling; stopped on {LAMP_NAMES[stopped_on]}"
 
 
+def title_bar(p, name):
+    """The window's title bar, as the page shows it: width, height and pixels."""
+    frame = p.frame()
+    png, ppm = (os.path.join(p.work, f"{name}.{kind}") for kind in ("png", "ppm"))
+    p.browser.screenshot(png, (frame[0], frame[1], frame[2], 22))
+    subprocess.run(["convert", png, ppm], check=True)
+    return read_ppm(ppm)
+
+
 @cases(policy=STRICT_POLICY)
 def strict_policy(p):
     """Served with a strict Content-Security-Policy, the page runs as it does without one: the
-    window at its place, with its frame and its title bar's images, and the exact picture."""
+    window at its place, the exact picture, and its title bar as without the policy."""
     p.show()
     check(p.place()[0] == PLACE, f"under the policy the window is at {p.place()}")
     lit, _ = p.verdict(p.snap("strict"))
     check(lit is None, f"under the policy the idle picture shows {lit}")
-    images = p.browser.evaluate(f"""[...{WINDOW}.querySelectorAll('.title-bar img')]
-        .filter(i => !i.closest('.image-button[style*="none"]'))
-        .map(i => i.naturalWidth > 0 || !!i.nextElementSibling?.matches('.semafor-drawn'))""")
-    check(images and all(images), f"title-bar images shown: {images}")
-    return f"at {p.place()[0]}, picture exact, {len(images)} title-bar images shown"
+    strict = title_bar(p, "title-strict")
+    p.server.headers.clear()
+    # At an address of its own, which the browser has no copy of with the policy.
+    p.browser.navigate(p.server.url + "?without-policy")
+    p.wait_for_window()
+    free = title_bar(p, "title-free")
+    check(strict[:2] == free[:2], f"the title bar is {strict[:2]}, {free[:2]} without the policy")
+    # The page draws the title bar's images itself where the policy refuses them, resampled
+    # by another path than the browser's for images: a shade apart at most.
+    apart = sum(1 for i in range(0, len(free[2]), 3)
+                if max(abs(a - b) for a, b in zip(strict[2][i:i + 3], free[2][i:i + 3])) > 96)
+    check(apart <= 4, f"{apart} pixels of the title bar differ from those without the policy")
+    return f"at {p.place()[0]}, picture exact, title bar as without the policy ({apart} apart)"
 
 
 @cases(policy="default-src 'self'; script-src 'self'; style-src 'self'")
