@@ -227,8 +227,6 @@ void showPainted(QWidget *window)
     // if the window had been tabbed into; the widget that had it gets it back, as on a desktop.
     if (focus)
         focus->setFocus(Qt::ActiveWindowFocusReason);
-    window->move(window->screen()->geometry().topLeft() + place);
-    keepOnScreen(window);
     followPage(window, place);
 #else
 #ifdef Q_OS_WIN

@@ -59,43 +59,6 @@ std::vector<val> screenElements(const std::string &selector)
     return found;
 }
 
-} // namespace
-
-void adoptScreenStyles()
-{
-    for (const val &style : screenElements("style")) {
-        val sheet = val::global("CSSStyleSheet").new_();
-        sheet.call<void>("replaceSync", style["textContent"]);
-        val root = style.call<val>("getRootNode");
-        root.set("adoptedStyleSheets",
-                 root["adoptedStyleSheets"].call<val>("concat", val::array(std::vector{sheet})));
-    }
-}
-
-void focusFollowsForReaders()
-{
-    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject *object) {
-        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
-        if (!accessible)
-            return;
-        const std::string name = accessible->text(QAccessible::Name).toStdString();
-        // After Qt's platform has given the browser's focus to its text field.
-        QMetaObject::invokeMethod(
-                qGuiApp,
-                [name] {
-                    for (val element : screenElements(".qt-window-a11y-container button"))
-                        if (element["textContent"].as<std::string>() == name) {
-                            val options = val::object();
-                            options.set("preventScroll", true);
-                            element.call<void>("focus", options);
-                        }
-                },
-                Qt::QueuedConnection);
-    });
-}
-
-namespace {
-
 std::function<void()> ratioChanged;
 
 // At a fractional device pixel ratio, a window at an odd place lies between device pixels, and
@@ -152,6 +115,39 @@ void pixelRatioChanged(val)
 
 } // namespace
 
+void adoptScreenStyles()
+{
+    for (const val &style : screenElements("style")) {
+        val sheet = val::global("CSSStyleSheet").new_();
+        sheet.call<void>("replaceSync", style["textContent"]);
+        val root = style.call<val>("getRootNode");
+        root.set("adoptedStyleSheets",
+                 root["adoptedStyleSheets"].call<val>("concat", val::array(std::vector{sheet})));
+    }
+}
+
+void focusFollowsForReaders()
+{
+    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject *object) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        if (!accessible)
+            return;
+        const std::string name = accessible->text(QAccessible::Name).toStdString();
+        // After Qt's platform has given the browser's focus to its text field.
+        QMetaObject::invokeMethod(
+                qGuiApp,
+                [name] {
+                    for (val element : screenElements(".qt-window-a11y-container button"))
+                        if (element["textContent"].as<std::string>() == name) {
+                            val options = val::object();
+                            options.set("preventScroll", true);
+                            element.call<void>("focus", options);
+                        }
+                },
+                Qt::QueuedConnection);
+    });
+}
+
 EMSCRIPTEN_BINDINGS(semafor_page)
 {
     emscripten::function("semaforPixelRatioChanged", &pixelRatioChanged);
@@ -164,6 +160,7 @@ void followPage(QWidget *window, QPoint place)
         keepOnScreen(window);
         alignToDevicePixels(window);
     };
+    fit();
     QObject::connect(window->screen(), &QScreen::geometryChanged, window, fit);
     ratioChanged = [window = QPointer<QWidget>(window)] {
         if (!window)
@@ -177,7 +174,6 @@ void followPage(QWidget *window, QPoint place)
         alignToDevicePixels(window);
         window->update();
     };
-    alignToDevicePixels(window);
     watchPixelRatio();
 }
 

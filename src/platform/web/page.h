@@ -33,8 +33,8 @@ void focusFollowsForReaders();
 // the page's window: the program has nothing more to show, and the page says so.
 void tellPageWhenLastWindowCloses();
 
-// Keeps the window at `place` on the page's screen area, or as near as it fits (keepOnScreen),
-// whenever the area changes size, and draws it again at the browser's device pixel ratio
+// Puts the window at `place` on the page's screen area, or as near as it fits (keepOnScreen),
+// now and whenever the area changes size, and draws it again at the browser's device pixel ratio
 // whenever that changes, as it does when the user zooms the page: the browser only enlarges a
 // picture drawn at the old ratio.
 void followPage(QWidget *window, QPoint place);
