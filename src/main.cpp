@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
+#include "platform/backend.h"
 #include "platform/desktop/accessibility.h"
 #include "platform/desktop/commandline.h"
 #include "platform/desktop/startup.h"
-#include "platform/desktop/window.h"
 #include "semafor.h"
 
 #include <QIcon>
@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     {
         StartupGuard startup;
         application = startup.openApplication(argc, argv);
+        backend::prepareApplication();
         if (const auto status = commandLine.refuseWhatQtLeft(QCoreApplication::arguments()))
             return *status;
         QApplication::setDesktopFileName(QStringLiteral(SEMAFOR_APP_ID));
@@ -42,7 +43,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "semafor: cannot build the main window: %s\n", error.what());
             return 1;
         }
-        showPainted(window.get());
+        backend::showMainWindow(window.get());
     }
     quietenAccessibilityBridge();
     return QApplication::exec();

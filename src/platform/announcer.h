@@ -4,16 +4,15 @@
 #ifndef PLATFORM_ANNOUNCER_H
 #define PLATFORM_ANNOUNCER_H
 
+#include "platform/backend.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
-
-#ifdef Q_OS_WASM
-#include "platform/web/page.h"
-#endif
+#include <memory>
 
 // Tells a screen reader of changes to a control that happen away from the keyboard focus,
 // which it would otherwise keep quiet about.
@@ -34,31 +33,9 @@ public:
     void announce(const QString &text);
 
 private:
-    void tell(const QString &text);
-
-    QWidget *m_subject;
     QTimer *m_settling;
     QString m_latest;
-#ifdef Q_OS_WASM
-    // Qt's accessibility in the browser tells no announcement; a live region of the page does.
-    TLiveRegion m_liveRegion;
-#endif
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    QWidget *m_notification;
-#endif
+    std::unique_ptr<backend::Teller> m_teller;
 };
-
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Qt has no announcement before 6.8. A notification that shows up with the text, as desktop
-// notifications do, is what screen readers speak wherever the focus is; on the screen it is
-// never shown.
-class TNotification : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit TNotification(QWidget *parent);
-};
-#endif
 
 #endif // PLATFORM_ANNOUNCER_H

@@ -3,8 +3,7 @@
 
 #include "platform/guard.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "platform/backend.h"
 
 void showHandlerError(const QString &message)
 {
@@ -14,17 +13,5 @@ void showHandlerError(const QString &message)
     if (showing)
         return;
     showing = true;
-#ifdef Q_OS_WASM
-    // A browser cannot wait inside a handler for the box to be answered (it has no nested event
-    // loop): the box opens modal to the window, and the handler returns at once.
-    auto *box = new QMessageBox(QMessageBox::Critical, QApplication::applicationDisplayName(),
-                                message, QMessageBox::Ok, QApplication::activeWindow());
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QDialog::finished, [] { showing = false; });
-    box->open();
-#else
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                          message);
-    showing = false;
-#endif
+    backend::showError(message, [] { showing = false; });
 }

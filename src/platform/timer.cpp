@@ -3,42 +3,16 @@
 
 #include "platform/timer.h"
 
+#include "platform/backend.h"
+
 #include <stdexcept>
 
 namespace {
 
-#ifdef Q_OS_WIN
-// Qt on Windows gives a timer its id before asking the system for it, so a refusal (no
-// multimedia timer left, and no window timer either) leaves a QTimer that claims to run. Qt's
-// log line is the only news of it; it is listened for only while this thread starts a timer.
-thread_local bool watching = false;
-thread_local bool refused = false;
-QtMessageHandler previousHandler = nullptr;
-
-void watchForRefusal(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (watching
-        && text.startsWith(
-                QLatin1StringView("QEventDispatcherWin32::registerTimer: Failed to create")))
-        refused = true;
-    previousHandler(type, context, text);
-}
-#endif
-
 bool startRefused(QTimer &timer)
 {
-#ifdef Q_OS_WIN
-    refused = false;
-    watching = true;
-    previousHandler = qInstallMessageHandler(watchForRefusal);
-    timer.start();
-    qInstallMessageHandler(previousHandler);
-    watching = false;
-    if (refused)
+    if (!backend::startTimer(timer))
         return true;
-#else
-    timer.start();
-#endif
     // Where Qt itself refuses (a thread without an event loop), the QTimer still claims to be
     // active; only its id of 0 tells.
     return timer.timerId() <= 0;

@@ -4,7 +4,7 @@
 #include "accessibilityrecorder.h"
 #include "paintrecorder.h"
 #include "platform/desktop/accessibility.h"
-#include "platform/announcer.h"
+#include "platform/desktop/teller.h"
 #include "semafor.h"
 #include "signalpicture.h"
 

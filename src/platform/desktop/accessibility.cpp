@@ -3,7 +3,6 @@
 
 #include "platform/desktop/accessibility.h"
 
-#include "platform/announcer.h"
 #include "platform/image.h"
 
 #include <QAccessible>
@@ -36,8 +35,7 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
         return new QAccessibleWidget(static_cast<TImage *>(object), QAccessible::Graphic);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (className == QLatin1StringView("TNotification"))
-        return new QAccessibleWidget(static_cast<TNotification *>(object),
-                                     QAccessible::Notification);
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
 #endif
     if (className == QLatin1StringView("QWidget") && static_cast<QWidget *>(object)->isWindow())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);

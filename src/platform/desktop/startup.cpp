@@ -13,10 +13,6 @@
 #include <new>
 #include <optional>
 
-#ifdef Q_OS_WASM
-#include "platform/web/page.h"
-#endif
-
 #if QT_CONFIG(xcb) && defined(PLATFORM_HAVE_LIBXCB)
 #include <xcb/xcb.h>
 
@@ -189,11 +185,5 @@ std::unique_ptr<QApplication> StartupGuard::openApplication(int &argc, char **ar
     if (!QGuiApplication::primaryScreen())
         fail(QStringLiteral("the \"%1\" platform found no screen")
                      .arg(QGuiApplication::platformName()));
-#ifdef Q_OS_WASM
-    addEmbeddedFonts();
-    adoptScreenStyles();
-    focusFollowsForReaders();
-    tellPageWhenLastWindowCloses();
-#endif
     return application;
 }

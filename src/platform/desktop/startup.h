@@ -23,8 +23,7 @@ public:
     StartupGuard &operator=(const StartupGuard &) = delete;
 
     // Makes the application object; a platform that comes up without a screen, where no
-    // window could ever be shown, ends the program too. In a web browser the application also
-    // gets the captions' font and tells the page when its last window closes.
+    // window could ever be shown, ends the program too.
     std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
 };
 

@@ -6,10 +6,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#ifdef Q_OS_WASM
-#include "platform/web/page.h"
-#endif
-
 #ifdef Q_OS_WIN
 #include <QFont>
 
@@ -213,22 +209,6 @@ void useDesktopFont([[maybe_unused]] QWidget *window)
 void showPainted(QWidget *window)
 {
     useDesktopFont(window);
-#ifdef Q_OS_WASM
-    // The browser lays a window's frame out only once the window is shown, and draws nothing
-    // before the program gives control back: placed right after it is shown, the window is
-    // first seen at its place. The page's screen area is the desktop, and places on it are
-    // counted from its top-left corner, which the page's own content may push down. show()
-    // would fill the area with the window, as the browser's platform shows every window that
-    // is not a dialog; a window of a desktop keeps its place and frame.
-    const QPoint place = window->geometry().topLeft();
-    QWidget *focus = window->focusWidget();
-    window->setVisible(true);
-    // The browser's platform passes the focus on to the next widget as it shows the window, as
-    // if the window had been tabbed into; the widget that had it gets it back, as on a desktop.
-    if (focus)
-        focus->setFocus(Qt::ActiveWindowFocusReason);
-    followPage(window, place);
-#else
 #ifdef Q_OS_WIN
     // Qt takes a frame's side and bottom borders for the invisible ones of Windows 10 and puts
     // the visible frame off pos(), so the window rectangle that Windows reports, and that
@@ -254,5 +234,4 @@ void showPainted(QWidget *window)
     }
 #endif
     window->show();
-#endif
 }

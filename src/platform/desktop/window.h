@@ -12,8 +12,6 @@
 //   rectangle; here the server is given the window's picture as its background beforehand.
 // - On Windows the window rectangle, as Windows reports it, is at the window's pos(), where
 //   a Windows program puts it.
-// - In a web browser the window is shown with its frame at its place on the page's screen
-//   area, as on a desktop.
 // Elsewhere this is show(). Wherever it is, the window speaks in its desktop's font and is kept
 // on the screen first.
 void showPainted(QWidget *window);

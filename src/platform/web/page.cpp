@@ -200,7 +200,7 @@ TLiveRegion::~TLiveRegion()
     m_region.call<void>("remove");
 }
 
-void TLiveRegion::say(const QString &text)
+void TLiveRegion::tell(const QString &text)
 {
     // A new paragraph each time, so that the same words said again are an addition that the
     // screen reader speaks, as a text that only stays the same would not be.

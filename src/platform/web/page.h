@@ -4,14 +4,16 @@
 #ifndef PLATFORM_WEB_PAGE_H
 #define PLATFORM_WEB_PAGE_H
 
+#include "platform/backend.h"
+
 #include <QPoint>
 #include <QString>
 
-class QWidget;
-
 #include <emscripten/val.h>
 
-// How the program meets the web page it runs in, when it is built for WebAssembly.
+class QWidget;
+
+// How the program meets the web page it runs in.
 
 // The browser build finds no fonts on the machine; it carries the one its captions are laid
 // out for, and the application offers it before any window is made.
@@ -42,7 +44,7 @@ void followPage(QWidget *window, QPoint place);
 // A live region on the page: what is put into it, a screen reader says wherever the focus is.
 // Made hidden and empty before anything is said, as screen readers watch only regions that
 // were already there.
-class TLiveRegion
+class TLiveRegion : public backend::Teller
 {
 public:
     TLiveRegion();
@@ -51,7 +53,7 @@ public:
     TLiveRegion(const TLiveRegion &) = delete;
     TLiveRegion &operator=(const TLiveRegion &) = delete;
 
-    void say(const QString &text);
+    void tell(const QString &text) override;
 
 private:
     emscripten::val m_region;

@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 The semafor developers
+// SPDX-License-Identifier: MIT
+
+#include "platform/desktop/teller.h"
+
+#include "platform/backend.h"
+
+#include <QAccessible>
+
+namespace {
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+class Announcer : public backend::Teller
+{
+public:
+    explicit Announcer(QWidget *subject) : m_subject(subject) { }
+
+    void tell(const QString &text) override
+    {
+        QAccessibleAnnouncementEvent announcement(m_subject, text);
+        QAccessible::updateAccessibility(&announcement);
+    }
+
+private:
+    QWidget *m_subject;
+};
+#else
+class Announcer : public backend::Teller
+{
+public:
+    explicit Announcer(QWidget *subject) : m_notification(new TNotification(subject)) { }
+
+    void tell(const QString &text) override
+    {
+        m_notification->setAccessibleName(text);
+        QAccessibleEvent shown(m_notification, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+private:
+    QWidget *m_notification;
+};
+#endif
+
+} // namespace
+
+std::unique_ptr<backend::Teller> backend::makeTeller(QWidget *subject)
+{
+    return std::make_unique<Announcer>(subject);
+}
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+TNotification::TNotification(QWidget *parent) : QWidget(parent)
+{
+    // Not even with its parent; and with no extents, so that a screen reader's review of the
+    // screen finds nothing here.
+    hide();
+    resize(0, 0);
+    setFocusPolicy(Qt::NoFocus);
+}
+#endif
