@@ -4,8 +4,8 @@
 
 """Writes a macOS .icns from the hicolor PNGs: each entry holds a PNG as it stands, under the
 type macOS reads for that size, and for the size at twice the density (@2x)."""
+import argparse
 import struct
-import sys
 
 # Entry type -> the PNG size it holds.
 ENTRIES = [("icp4", 16), ("ic11", 32), ("icp5", 32), ("ic12", 64), ("icp6", 64),
@@ -23,4 +23,8 @@ def main(output, folder):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("output", help="the .icns to write")
+    parser.add_argument("folder", help="the hicolor folder that holds SIZExSIZE/apps/semafor.png")
+    arguments = parser.parse_args()
+    main(arguments.output, arguments.folder)
