@@ -7,9 +7,17 @@ of the source, and where it names a heading (#...), to that heading, as GitHub n
 page of docs/ is reached from the README. Links to the web are not followed: the tests run
 without a network.
 
+What the pages give to paste works too, as far as it can be told without running it: every
+path of the source they name in code exists; every `bash scripts/NAME` names a script, and
+its options are ones the script takes; every `cmake --preset` and `ctest --preset` names a
+preset, every `ctest` says which build it runs the tests of, and every `ctest -L` names a label
+some test has.
+
     check_links.py SOURCE_DIR
 """
+import fnmatch
 import glob
+import json
 import os
 import re
 import sys
@@ -34,6 +42,93 @@ def links(path):
         return LINK.findall(CODE.sub("", page.read()))
 
 
+SPAN = re.compile(r"```[^\n]*\n(.*?)```|^    ([^\n]*)$|`([^`\n]+)`", re.DOTALL | re.MULTILINE)
+SCRIPT = re.compile(r"\bbash (scripts/[\w.-]+)((?: +[^\s;&|)`#]+)*)")
+PRESET = re.compile(r"\b(cmake|ctest)\b([^;&|\n]*?)--preset[ =](\S+)")
+LABEL = re.compile(r"\bctest\b[^;&|\n]*? -L(?:E)? +(?:'([^']+)'|\"([^\"]+)\"|(\S+))")
+# Words in a path that stand for a value: VERSION, FOLDER, ...
+PLACEHOLDER = re.compile(r"[A-Z][A-Z0-9_]+|\{[^}]*\}|<[^>]*>|\.\.\.")
+
+
+def code(path):
+    """The text of every code block, indented line and code span of a page."""
+    with open(path, encoding="utf-8") as page:
+        return [next(g for g in match.groups() if g is not None)
+                for match in SPAN.finditer(page.read())]
+
+
+def sources(top):
+    """The top-level entries of the source, without what a build or a release writes there."""
+    return {name for name in os.listdir(top)
+            if not re.match(r"build|release$|Testing$|\.git$|\.cache$", name)}
+
+
+def labels(top):
+    found = set()
+    for folder, _, files in os.walk(top):
+        if re.search(r"/(build[^/]*|\.git)(/|$)", folder[len(top):]):
+            continue
+        for name in files:
+            if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                with open(os.path.join(folder, name), encoding="utf-8") as cmake:
+                    found.update(re.findall(r"\bLABELS +\"?([a-z][a-z0-9_]*)", cmake.read()))
+    return found
+
+
+def presets(top):
+    with open(os.path.join(top, "CMakePresets.json"), encoding="utf-8") as file:
+        data = json.load(file)
+    return {kind: {preset["name"] for preset in data.get(kind + "Presets", [])}
+            for kind in ("configure", "build", "test")}
+
+
+def path_exists(top, path):
+    pattern = PLACEHOLDER.sub("*", path.rstrip("/"))
+    if "*" not in pattern:
+        return os.path.exists(os.path.join(top, pattern))
+    return bool(glob.glob(os.path.join(top, pattern)))
+
+
+def pasteable(top, page, known):
+    """What the page gives to paste that names something that is not there."""
+    faults = []
+    where = os.path.relpath(page, top)
+    for text in code(page):
+        commands = SCRIPT.findall(text)
+        for word in re.split(r"[\s;()'\"=]+", text):
+            word = word.rstrip(".:")
+            first = word.split("/")[0]
+            if "/" in word and first in known["sources"] and not path_exists(top, word) \
+                    and word not in {script for script, _ in commands}:
+                faults.append(f"{where}: `{word}` (no such path)")
+        for script, arguments in commands:
+            if not os.path.isfile(os.path.join(top, script)):
+                faults.append(f"{where}: `bash {script}` (no such script)")
+                continue
+            with open(os.path.join(top, script), encoding="utf-8") as file:
+                body = file.read()
+            for argument in arguments.split():
+                if argument == "--":
+                    break
+                if argument.startswith("-") and not re.search(
+                        rf"(?<![\w-]){re.escape(argument)}(?![\w-])", body):
+                    faults.append(f"{where}: `bash {script} {argument}` ({script} takes no "
+                                  f"{argument})")
+        for tool, between, preset in PRESET.findall(text):
+            kind = "test" if tool == "ctest" else "build" if "--build" in between else "configure"
+            if preset not in known["presets"][kind]:
+                faults.append(f"{where}: `{tool} --preset {preset}` (no such {kind} preset)")
+        for arguments in re.findall(r"(?:^|[;&|(] *)ctest\b([^;&|\n]*)", text):
+            if arguments.strip() and not re.search(r"--preset|--test-dir", arguments):
+                faults.append(f"{where}: `ctest{arguments}` (run at the top of the source, where "
+                              "there are no tests: it needs --preset or --test-dir)")
+        for quoted, double, plain in LABEL.findall(text):
+            for label in re.split(r"[|]", quoted or double or plain):
+                if label not in known["labels"]:
+                    faults.append(f"{where}: `ctest -L {label}` (no test has that label)")
+    return faults
+
+
 def main(top):
     top = os.path.abspath(top)
     pages = [os.path.join(top, "README.md"), *sorted(glob.glob(os.path.join(top, "docs", "*.md")))]
@@ -52,6 +147,9 @@ def main(top):
             if page == pages[0]:
                 reached.add(path)
     unreached = [os.path.relpath(p, top) for p in pages[1:] if p not in reached]
+    known = {"sources": sources(top), "labels": labels(top), "presets": presets(top)}
+    for page in pages:
+        broken.extend(pasteable(top, page, known))
     if broken or unreached:
         for line in broken:
             print(f"FAIL: {line}", file=sys.stderr)
@@ -59,7 +157,7 @@ def main(top):
             print(f"FAIL: the README leads to none of {unreached}", file=sys.stderr)
         return 1
     print(f"{len(pages)} pages, every link and picture leads somewhere, every page reached from "
-          "the README")
+          "the README, every path, script, option, preset and label they name is there")
     return 0
 
 
