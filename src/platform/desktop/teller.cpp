@@ -10,10 +10,10 @@
 namespace {
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-class Announcer : public backend::Teller
+class AccessibleTeller : public backend::Teller
 {
 public:
-    explicit Announcer(QWidget *subject) : m_subject(subject) { }
+    explicit AccessibleTeller(QWidget *subject) : m_subject(subject) { }
 
     void tell(const QString &text) override
     {
@@ -25,10 +25,10 @@ private:
     QWidget *m_subject;
 };
 #else
-class Announcer : public backend::Teller
+class AccessibleTeller : public backend::Teller
 {
 public:
-    explicit Announcer(QWidget *subject) : m_notification(new TNotification(subject)) { }
+    explicit AccessibleTeller(QWidget *subject) : m_notification(new TNotification(subject)) { }
 
     void tell(const QString &text) override
     {
@@ -46,7 +46,7 @@ private:
 
 std::unique_ptr<backend::Teller> backend::makeTeller(QWidget *subject)
 {
-    return std::make_unique<Announcer>(subject);
+    return std::make_unique<AccessibleTeller>(subject);
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
