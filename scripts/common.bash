@@ -104,6 +104,7 @@ install_missing() {
     ! command -v eatmydata >/dev/null || unsafe_io=(eatmydata)
     apt_install "${missing[@]}"
 }
+# For install_missing alone: it runs apt-get with install_missing's own sudo and unsafe_io.
 apt_install() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${unsafe_io[@]}" apt-get install -y -qq \
         --no-install-recommends "$@" >/dev/null
