@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from harness.browser import Browser, Server
+from harness.browser import Server, own_chromium
 from harness.page import CANVAS
 from harness.signal import IDLE_COLOURS, LAMP_CENTRES
 
@@ -83,17 +83,13 @@ def page_folder(build, program):
 
 def first_frame(folder, wanted):
     server = Server(folder)
-    browser = Browser()
     try:
-        browser.send("Emulation.setDeviceMetricsOverride", width=1280, height=800,
-                     deviceScaleFactor=1, mobile=False)
-        browser.send("Page.enable")
-        browser.send("Page.addScriptToEvaluateOnNewDocument",
-                     source=WATCH % ([list(w) for w in wanted], CANVAS))
-        browser.send("Page.navigate", url=server.url)
-        return browser.wait_for("window.semaforFirstFrame", "the first complete frame")
+        with own_chromium() as browser:
+            browser.set_viewport(1280, 800, 1)
+            browser.on_new_document(WATCH % ([list(w) for w in wanted], CANVAS))
+            browser.navigate(server.url)
+            return browser.wait_for("window.semaforFirstFrame", "the first complete frame")
     finally:
-        browser.close()
         server.close()
 
 

@@ -5,6 +5,7 @@
 it: a local server for the page's folder, and a window of the browser that every case of the
 stage shares."""
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -12,6 +13,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import threading
 import time
 import urllib.request
@@ -131,6 +133,23 @@ def launch_chromium(profile):
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     port = listening(process, r"DevTools listening on ws://[^:]+:(\d+)/", "Chromium")
     return process, {"engine": "chromium", "port": int(port)}
+
+
+@contextlib.contextmanager
+def own_chromium():
+    """A window in a headless Chromium started for it alone and ended with the block, for what
+    runs outside the tests' shared browser: the README's picture, the web bench."""
+    profile = tempfile.mkdtemp(prefix="semafor-chromium.")
+    process, endpoint = launch_chromium(profile)
+    try:
+        yield Chromium(endpoint)
+    finally:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 class BrowserWindow:

@@ -79,13 +79,15 @@ def windows(tools, folder):
 
 def web(tools, folder):
     # Only here: the browser's protocol needs a newer websockets than Debian 12 has.
+    from harness.browser import own_chromium
     from harness.page import Page, unpack
-    page = Page(unpack(tools.package), tools, viewport=(960, 720))
-    try:
-        page.show()
-        page.browser.screenshot(os.path.join(folder, "web.png"), (0, 0, 960, 720))
-    finally:
-        page.end()
+    with own_chromium() as browser:
+        page = Page(unpack(tools.package), tools, browser, viewport=(960, 720))
+        try:
+            page.show()
+            browser.screenshot(os.path.join(folder, "web.png"), (0, 0, 960, 720))
+        finally:
+            page.end()
     return f"wrote web.png in {folder}"
 
 
