@@ -79,10 +79,50 @@ on_debian13() {
     exec bash scripts/debian13 ${bring:+--bring "$bring"} -- bash "scripts/$(basename "$0")" "$@"
 }
 
+# The folder that everything kept between runs lives in: $SEMAFOR_CACHE, else semafor's folder of
+# the user's cache ($XDG_CACHE_HOME, else ~/.cache).
+cache_folder() {
+    echo "${SEMAFOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/semafor}"
+}
+
+# Prints the Debian archive to fetch from: $SEMAFOR_DEBIAN_MIRROR, else the one this machine's
+# own apt sources use for its release (one-line sources.list entries and deb822 .sources files
+# alike, read by apt itself), so that a machine behind a mirror or proxy of its own uses it.
+debian_mirror() {
+    local codename found
+    if [ -n "${SEMAFOR_DEBIAN_MIRROR:-}" ]; then
+        echo "${SEMAFOR_DEBIAN_MIRROR%/}"
+        return
+    fi
+    # A release's own suite, by its codename or by the names Debian's suites also go by: not its
+    # security, updates or backports, nor another vendor's.
+    codename=$(. /etc/os-release && [ "${ID:-}" = debian ] && echo "${VERSION_CODENAME:-sid}" || true)
+    if [ -n "$codename" ]; then
+        found=$(apt-get indextargets --no-release-info --format '$(TARGET_OF) $(RELEASE) $(REPO_URI)' \
+                    2>/dev/null | awk -v suite="$codename" '$1 == "deb" \
+                        && ($2 == suite || $2 ~ /^(stable|testing|unstable|sid)$/) { print $3; exit }')
+    fi
+    if [ -z "${found:-}" ]; then
+        echo "$(basename "$0"): this machine's apt sources name no Debian archive for its release;" \
+            "set SEMAFOR_DEBIAN_MIRROR to the address of one (as a deb line of sources.list gives it)" >&2
+        return 1
+    fi
+    echo "${found%/}"
+}
+
+# Runs a command as root: through sudo where this is not root.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
 # Installs those of the Debian packages named that are missing, with apt-get (through sudo
 # where this is not root); does nothing when all are there.
 install_missing() {
-    local package status missing=() sudo=() unsafe_io=()
+    local package status missing=()
     declare -A seen=()
     for package in "$@"; do
         [ -z "${seen[$package]:-}" ] || continue
@@ -95,19 +135,137 @@ install_missing() {
         echo "setup: missing packages (${missing[*]}) and no apt-get to install them" >&2
         exit 1
     fi
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    echo "setup: installing ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
+    echo "setup: installing ${missing[*]}" >&2
+    apt_get update -qq || exit 1
     # Under eatmydata dpkg skips its fsync calls: minutes less for a new machine's hundreds of
     # packages. It comes first where it is missing, and is left out where it cannot be had.
-    command -v eatmydata >/dev/null || apt_install eatmydata || true
-    ! command -v eatmydata >/dev/null || unsafe_io=(eatmydata)
-    apt_install "${missing[@]}"
+    command -v eatmydata >/dev/null || apt_get install -y -qq eatmydata >/dev/null || true
+    apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null || exit 1
 }
-# For install_missing alone: it runs apt-get with install_missing's own sudo and unsafe_io.
-apt_install() {
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" "${unsafe_io[@]}" apt-get install -y -qq \
-        --no-install-recommends "$@" >/dev/null
+# apt-get ARGUMENTS as root, noninteractive even through sudo (whose env_reset drops the
+# setting from our environment), under eatmydata where it is there. While another program
+# holds the package lock (a new machine's first software update, the user's own apt in another
+# window), it waits, saying so once, and gives up after $SEMAFOR_APT_LOCK_WAIT seconds (10
+# minutes by default).
+apt_get() {
+    local errors status unsafe_io=() waited=false limit=${SEMAFOR_APT_LOCK_WAIT:-600}
+    local begun=$SECONDS
+    ! command -v eatmydata >/dev/null || unsafe_io=(eatmydata)
+    errors=$(mktemp)
+    while :; do
+        status=0
+        as_root env DEBIAN_FRONTEND=noninteractive "${unsafe_io[@]}" apt-get "$@" 2>"$errors" \
+            || status=$?
+        if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$errors"; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        if [ $((SECONDS - begun)) -ge "$limit" ]; then
+            echo "setup: another program still holds the package lock after $(duration "$limit");" \
+                "let it finish, then run this again" >&2
+            rm -f "$errors"
+            return 1
+        fi
+        $waited || echo "setup: waiting for the package lock, which another program holds" \
+            "($(grep -o 'held by process [^)]*)' "$errors" | head -n 1 || echo "apt or dpkg"))," \
+            "for up to $(duration "$limit")" >&2
+        waited=true
+        sleep 2
+    done
+}
+
+# A Debian machine of our own, for the tests that must run on a Debian release other than this
+# host's, or on a new one: a chroot made with debootstrap, kept under the cache.
+#
+# make_chroot ROOT SUITE [PACKAGE...] makes a minbase chroot of SUITE at ROOT, with the packages
+# named, from this machine's own Debian archive (through its apt proxy, where it has one),
+# unless a whole one is there already. It is marked as made only once it is whole, so that one
+# whose making failed half-way is made again. Where $SEMAFOR_RUN is set (scripts/test sets it
+# in CI), one made before that run is made anew: the packages downloaded are kept in the cache
+# (debs/SUITE), the machine is not.
+make_chroot() {
+    local root=$1 suite=$2 marker=$1/etc/semafor-chroot mirror proxy= debs start include
+    shift 2
+    if [ -e "$marker" ] && [ "$(cat "$marker")" = "${SEMAFOR_RUN:-}" ]; then
+        return 0
+    fi
+    mirror=$(debian_mirror) || exit 1
+    eval "$(apt-config shell proxy Acquire::http::Proxy 2>/dev/null || true)"
+    debs=$(cache_folder)/debs/$suite
+    echo "$(basename "$0"): making a Debian $suite chroot in $root, from $mirror" >&2
+    start=$SECONDS
+    as_root rm -rf "$root"
+    mkdir -p "$debs"
+    include=eatmydata${1:+,$(IFS=,; echo "$*")}
+    as_root env ${proxy:+http_proxy=$proxy} debootstrap --variant=minbase --include="$include" \
+        --cache-dir="$(cd "$debs" && pwd)" "$suite" "$root" "$mirror" >"$debs.log" 2>&1 \
+        || { echo "$(basename "$0"): debootstrap failed; see $debs.log" >&2; exit 1; }
+    echo "deb $mirror $suite main" | as_root tee "$root/etc/apt/sources.list" >/dev/null
+    [ -z "$proxy" ] || echo "Acquire::http::Proxy \"$proxy\";" \
+        | as_root tee "$root/etc/apt/apt.conf.d/01proxy" >/dev/null
+    # What minbase leaves out that every machine has, and that the scripts write into: the
+    # names of this machine and of localhost (sudo looks the machine up by its name), /etc/ssl.
+    [ -e "$root/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\tlocalhost ip6-localhost ip6-loopback\n' \
+        "$(hostname)" | as_root tee "$root/etc/hosts" >/dev/null
+    as_root mkdir -p "$root/etc/ssl"
+    echo "${SEMAFOR_RUN:-}" | as_root tee "$marker" >/dev/null
+    took "$(basename "$0"): making the chroot" "$start"
+}
+
+# in_chroot ROOT [OPTION...] -- COMMAND [ARGUMENT...] runs a command as root in the chroot
+# ROOT, in a mount and process namespace of its own, so that nothing it starts outlives it: its
+# own /proc, /sys, /dev and /tmp (its X servers share no socket folder with this host's), and
+# the cache's downloaded packages as apt's archive. The options:
+#   --isolated          a network namespace of its own too, with only its loopback, where X
+#                       servers' abstract sockets cannot meet the host's either
+#   --bind FOLDER=AT    this host's FOLDER seen, read-only, at AT inside
+#   --env NAME=VALUE    set in the command's environment, which is bare but for HOME=/root,
+#                       LANG, TERM and the PATH that root has on Debian
+#   --in FOLDER         the folder inside that the command starts in (/ by default)
+in_chroot() {
+    local root=$1 network= folder=/ binds=() environment=() debs
+    shift
+    while [ "$1" != -- ]; do
+        case "$1" in
+            --isolated) network=--net ;;
+            --bind) binds+=("${2%%=*}" "${2#*=}"); shift ;;
+            --env) environment+=("$2"); shift ;;
+            --in) folder=$2; shift ;;
+        esac
+        shift
+    done
+    shift
+    debs=$(cache_folder)/debs/$(. "$root/etc/os-release" && echo "$VERSION_CODENAME")
+    mkdir -p "$debs"
+    as_root unshare --mount --pid --fork --kill-child $network bash -euc '
+        root=$1 network=$2 folder=$3 debs=$4 count=$5
+        shift 5
+        mount --make-rprivate /
+        # A network namespace of its own starts with its loopback down: the page the web tests
+        # serve to a browser needs it.
+        [ -z "$network" ] || ip link set lo up
+        mount -t proc proc "$root/proc"
+        mount -t sysfs sysfs "$root/sys"
+        mount --rbind /dev "$root/dev"
+        mount -t tmpfs tmpfs "$root/tmp"
+        mount --bind "$debs" "$root/var/cache/apt/archives"
+        for ((; count > 0; count--)); do
+            mkdir -p "$root$2"
+            mount --bind -o ro "$1" "$root$2"
+            shift 2
+        done
+        environment=()
+        for ((count = $1; count > 0; count--)); do
+            environment+=("$2")
+            shift
+        done
+        shift
+        exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${environment[@]}" \
+            bash -c "cd \"\$0\" && exec \"\$@\"" "$folder" "$@"
+    ' in_chroot "$root" "$network" "$folder" "$debs" $((${#binds[@]} / 2)) "${binds[@]}" \
+        ${#environment[@]} "${environment[@]}" "$@"
 }
 
 # Makes a Qt from Debian's own source after the calling script's recipe and prints the folder
@@ -150,7 +308,7 @@ qt_from_debian_source() {
         echo "$key"
         exit 0
     fi
-    cache=${SEMAFOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/semafor}
+    cache=$(cache_folder)
     prefix="$cache/$cached-$key"
     ! $from_source || prefix="$prefix-from-source"
     if [ -f "$prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
@@ -179,7 +337,7 @@ qt_from_debian_source() {
     # Debian's source package, fetched with a private apt configuration so that the machine's
     # own sources stay as they are; dpkg-source unpacks it with every one of Debian's patches
     # applied.
-    mirror=${SEMAFOR_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+    mirror=$(debian_mirror) || exit 1
     mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
     echo "deb-src $mirror $suite main" >"$work/apt/sources.list"
     local apt=(-o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
@@ -188,8 +346,7 @@ qt_from_debian_source() {
     apt-get "${apt[@]}" update
     (cd "$work" && apt-get "${apt[@]}" source "$source_package=$source_version" >/dev/null) || {
         echo "$name: $mirror no longer has $source_package $source_version; set" \
-            "SEMAFOR_DEBIAN_MIRROR to a snapshot of the archive that has it" \
-            "(https://snapshot.debian.org/archive/debian/YYYYMMDDT000000Z)" >&2
+            "SEMAFOR_DEBIAN_MIRROR to an archive that has it (a snapshot of Debian's, say)" >&2
         exit 1
     }
     src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name "$source_package-*")

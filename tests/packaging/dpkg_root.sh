@@ -10,8 +10,10 @@ make_root() {
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
     touch "$root/var/lib/dpkg/status"
 }
+# dpkg runs ldconfig and start-stop-daemon from the PATH, and they live in the sbin folders,
+# which an ordinary user's PATH on Debian lacks.
 dpkg_root() {
     local as_user=()
     [ "$(id -u)" -eq 0 ] || as_user=(--force-not-root)
-    dpkg --root="$root" --log=/dev/null "${as_user[@]}" "$@"
+    PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin dpkg --root="$root" --log=/dev/null "${as_user[@]}" "$@"
 }
