@@ -2,6 +2,12 @@
 # SPDX-License-Identifier: MIT
 
 # Included by the top-level CMakeLists.txt: paths are the project's.
+
+# The folders an install makes are 0755 whatever the umask of whoever builds: an ordinary user's
+# on Debian is 002, and a package's folders are not for its group to write, nor do two builds
+# of one commit differ by who made them.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 if(EMSCRIPTEN)
     include(${CMAKE_CURRENT_LIST_DIR}/WebPage.cmake)
     set(SEMAFOR_QT_SOURCE "" CACHE STRING

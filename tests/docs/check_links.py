@@ -11,7 +11,9 @@ What the pages give to paste works too, as far as it can be told without running
 path of the source they name in code exists; every `bash scripts/NAME` names a script, and
 its options are ones the script takes; every `cmake --preset` and `ctest --preset` names a
 preset, every `ctest` says which build it runs the tests of, and every `ctest -L` names a label
-some test has.
+some test has. A program of the tree is run by its path, not by its bare name as if it were a
+command on the PATH; and a script or Python module is given the arguments it requires (the
+positional ones of its argparse, or of every usage line of a script).
 
     check_links.py SOURCE_DIR
 """
@@ -82,6 +84,81 @@ def presets(top):
             for kind in ("configure", "build", "test")}
 
 
+def programs(top):
+    """The programs of the tree by bare name: each script or Python file, with where it is."""
+    found = {}
+    for folder, folders, files in os.walk(top):
+        folders[:] = [f for f in folders if not re.match(r"build|\.git$|release$", f)]
+        for name in files:
+            if re.search(r"\.(py|sh|bash)$", name):
+                found.setdefault(name, os.path.relpath(os.path.join(folder, name), top))
+    return found
+
+
+def required_arguments(path):
+    """The arguments a program cannot do without, as its own text declares them, and its options
+    that take a value: argparse's positional arguments with no nargs that lets them be left out,
+    or, for a script, the first word that every one of its usage lines gives after its name."""
+    with open(path, encoding="utf-8") as file:
+        body = file.read()
+    if path.endswith(".py"):
+        calls = re.findall(r"add_argument\(\s*[\"']([^\"']+)[\"']([^)]*)", body)
+        required = [name for name, rest in calls if not name.startswith("-")
+                    and not re.search(r"nargs\s*=\s*[\"'][?*]", rest)]
+        valued = {name for name, rest in calls if name.startswith("-")
+                  and not re.search(r"action\s*=\s*[\"'](store_true|store_false|count)", rest)}
+        return required, valued
+    # A usage line is the command, then two spaces or more, then what it does.
+    usages = [re.split(r"\s{2,}", line)[0].split()[1:]
+              for line in re.findall(r"^#   (scripts/\S+.*)$", body, re.MULTILINE)]
+    if usages and all(words and not re.match(r"[\[-]", words[0]) for words in usages):
+        return ["|".join(sorted({words[0] for words in usages}))], set()
+    return [], set()
+
+
+def positional(arguments, valued):
+    """The words of ARGUMENTS that are not options or their values."""
+    words, skip = [], False
+    for word in arguments.split():
+        if skip:
+            skip = False
+        elif word.startswith("-"):
+            skip = word in valued
+        else:
+            words.append(word)
+    return words
+
+
+COMMAND_START = re.compile(r"(?:^|[;&|(]\s*|\$\(\s*)([\w.-]+\.(?:py|sh|bash))((?:[ \t]+[^\s;&|)`]+)*)")
+RUN = re.compile(r"\b(?:python3 +-m +([\w.]+)|python3 +([\w./-]+\.py)|bash +(scripts/[\w.-]+))"
+                 r"((?:[ \t]+[^\s;&|)`#]+)*)")
+
+
+def runnable(top, text, where, known):
+    """A program of the tree named as if it were on the PATH, or run short of the arguments it
+    requires."""
+    faults = []
+    for name, arguments in COMMAND_START.findall(text):
+        if name in known["programs"] and arguments.strip():
+            faults.append(f"{where}: `{name}{arguments}` ({name} is a file of the tree, "
+                          f"{known['programs'][name]}, not a command: run it by its path)")
+    for module, script, shell, arguments in RUN.findall(text):
+        if module:
+            matches = [p for p in known["programs"].values()
+                       if p.endswith("/" + module.replace(".", "/") + ".py")]
+            path, shown = (matches[0] if matches else None), f"python3 -m {module}"
+        else:
+            path, shown = script or shell, f"python3 {script}" if script else f"bash {shell}"
+        if not path or not os.path.isfile(os.path.join(top, path)):
+            continue
+        required, valued = required_arguments(os.path.join(top, path))
+        given = positional(arguments, valued)
+        if len(given) < len(required):
+            faults.append(f"{where}: `{shown}{arguments}` (it requires "
+                          f"{' '.join(required[len(given):])})")
+    return faults
+
+
 def path_exists(top, path):
     pattern = PLACEHOLDER.sub("*", path.rstrip("/"))
     if "*" not in pattern:
@@ -94,6 +171,7 @@ def pasteable(top, page, known):
     faults = []
     where = os.path.relpath(page, top)
     for text in code(page):
+        faults.extend(runnable(top, text, where, known))
         commands = SCRIPT.findall(text)
         for word in re.split(r"[\s;()'\"=]+", text):
             word = word.rstrip(".:")
@@ -147,7 +225,8 @@ def main(top):
             if page == pages[0]:
                 reached.add(path)
     unreached = [os.path.relpath(p, top) for p in pages[1:] if p not in reached]
-    known = {"sources": sources(top), "labels": labels(top), "presets": presets(top)}
+    known = {"sources": sources(top), "labels": labels(top), "presets": presets(top),
+             "programs": programs(top)}
     for page in pages:
         broken.extend(pasteable(top, page, known))
     if broken or unreached:

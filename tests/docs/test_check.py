@@ -19,6 +19,13 @@ TREE = {
                          ' "buildPresets": [{"name": "plain"}], "testPresets": [{"name": "plain"}]}',
     "CMakeLists.txt": "set_tests_properties(a PROPERTIES LABELS unit)\n",
     "scripts/web": "case $1 in --test) ;; esac\n",
+    "scripts/previous-release": "#   scripts/previous-release deb      the Debian package\n"
+                                "#   scripts/previous-release windows  the installer\n",
+    "tests/e2e/linux.py": "import sys\n",
+    "tests/e2e/harness/pictures.py": 'parser.add_argument("system", choices=["linux"])\n'
+                                     'parser.add_argument("--probe")\n'
+                                     'parser.add_argument("folder")\n'
+                                     'parser.add_argument("more", nargs="*")\n',
     "src/main.cpp": "",
     "docs/page.md": "# Page\n",
 }
@@ -39,6 +46,18 @@ CASES = [
     ("`ctest -L unit`", "`ctest -L unit` (run at the top of the source, where there are no "
                         "tests: it needs --preset or --test-dir)"),
     ("`ctest --test-dir build-plain -L unit`", None),
+    ("`linux.py --list`", "`linux.py --list` (linux.py is a file of the tree, tests/e2e/linux.py, "
+                          "not a command: run it by its path)"),
+    ("`python3 tests/e2e/linux.py --list`", None),
+    ("`pictures.py` says where", None),
+    ("    cd tests/e2e && python3 -m harness.pictures",
+     "`python3 -m harness.pictures` (it requires system folder)"),
+    ("    python3 -m harness.pictures --probe P linux", "`python3 -m harness.pictures --probe P "
+                                                       "linux` (it requires folder)"),
+    ("    python3 -m harness.pictures linux docs", None),
+    ("`bash scripts/previous-release`",
+     "`bash scripts/previous-release` (it requires deb|windows)"),
+    ("`bash scripts/previous-release deb`", None),
 ]
 
 
