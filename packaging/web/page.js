@@ -5,6 +5,9 @@
 // and gives what Qt puts on the page what a reader and a strict host need.
 "use strict";
 
+// The page's word that this script never ran (index.html) is not needed.
+document.documentElement.classList.add("page-script");
+
 const screenArea = document.getElementById("screen");
 const message = document.getElementById("message");
 const restart = document.getElementById("restart");
@@ -125,6 +128,36 @@ function tidy() {
         input.style.position = "fixed";
     }
 }
+// Inside the window, Tab and Shift+Tab move between its buttons as on a desktop, but Qt takes
+// every Tab for its own focus chain, which turns round at its ends: the page would be a
+// keyboard trap. From the last button Tab, and from the first Shift+Tab, are kept from Qt, so
+// that the browser moves its focus on, out of the window, to the rest of the page and its own
+// controls. Tabbing back in reaches the first button, and Qt's focus follows the browser's
+// there (platform/web/page.cpp). Registered before Qt's own listeners, on the window, so as to
+// come first. Qt gives the browser's focus to its text field for a moment whenever its own
+// moves; the window's button that last had it stands for it then.
+const isQtTextField = element => element.localName === "input"
+    && element.parentElement === document.body;
+let windowButton = null;
+screenArea.addEventListener("focusin", event => {
+    const element = event.composedPath()[0];
+    if (element.localName === "button" && element.closest(".qt-window-a11y-container"))
+        windowButton = element;
+});
+window.addEventListener("keydown", event => {
+    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey)
+        return;
+    const focused = event.composedPath()[0];
+    const button = isQtTextField(focused) ? windowButton : focused;
+    const buttons = button?.closest?.(".qt-window-a11y-container")?.querySelectorAll("button");
+    if (!buttons || button !== buttons[event.shiftKey ? 0 : buttons.length - 1])
+        return;
+    event.stopImmediatePropagation();
+    // The browser moves on from where its focus is.
+    if (button !== focused)
+        button.focus({ preventScroll: true });
+}, true);
+
 const observer = new MutationObserver(tidy);
 observer.observe(document.body, { childList: true });
 observer.observe(screenArea, { childList: true });

@@ -24,9 +24,9 @@ from harness.probes import read_ppm
 from harness.bidi import Firefox
 from harness.browser import Chromium
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
-from harness.signal import (LAMP_NAMES, LIT_DESCRIPTIONS, PLACE, START_NAME, STOP_BUTTON,
-                            STOP_NAME)
-from harness.watch import run_then_stop
+from harness.signal import (HOUSING, IDLE_DESCRIPTION, IMAGE, LAMP_NAMES, LIT_DESCRIPTIONS,
+                            PLACE, START_NAME, STOP_BUTTON, STOP_NAME)
+from harness.watch import phases, run_then_stop
 
 # The policy of a strict host, which the page must run under as it is.
 STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
@@ -96,6 +96,36 @@ def zoom(factor):
 # Room for the window at 200 %, so that all of it is seen at once.
 for factor in (1.5, 2):
     cases(viewport=(1400, 1400))(zoom(factor))
+
+
+def sharp_from_load(ratio):
+    """The case for a fractional device pixel ratio that the page is loaded at."""
+    def case(p):
+        p.show()
+        lit, _ = p.verdict(p.snap("loaded"))
+        check(lit is None, f"at {ratio} the idle picture shows {lit}")
+        width, height, pixels = read_ppm(p.snap("edges"))
+        left, top, w, h = HOUSING
+        left, top = IMAGE[0] + left, IMAGE[1] + top
+        # Across the housing's top edge at the middle of its width, and across its left edge at
+        # the middle of its height, a few device pixels either way: black and white alone,
+        # where a picture resampled between device pixels has a half-tone row or column.
+        across = [(round((left + w / 2) * ratio), round(top * ratio) + d) for d in range(-3, 4)]
+        across += [(round(left * ratio) + d, round((top + h / 2) * ratio)) for d in range(-3, 4)]
+        tones = sorted({pixels[(y * width + x) * 3] for x, y in across})
+        check(set(tones) <= {0, 255}, f"at {ratio} the housing's edges have the tones {tones}")
+        place = p.place()
+        check(place[0] == PLACE, f"at {ratio} the window is at {place[0]}")
+        return f"at {ratio}: the housing's edges black and white alone, the window at {place[0]}"
+    case.__name__ = f"sharp_from_load_{round(ratio * 100)}"
+    case.__doc__ = (f"Loaded at a device pixel ratio of {ratio}, a laptop's usual scaling, the "
+                    "window's client area lies on whole device pixels: the housing's edges are "
+                    "sharp from the first frame, and the window is at its place.")
+    return case
+
+
+for ratio in (1.25, 1.5):
+    cases(scale=ratio)(sharp_from_load(ratio))
 
 
 @cases(viewport=(1280, 500))
@@ -182,6 +212,72 @@ def reader_path(p):
     return f"Tab met {met}; Space started, Tab and Space stopped on {LAMP_NAMES[stopped_on]}"
 
 
+# The element the browser's focus is on, through Qt's shadow root: its tag and text, or None
+# where the focus is on no element of the page's (the browser's own controls, or its body).
+FOCUSED = """(() => {
+    let element = document.activeElement;
+    while (element?.shadowRoot?.activeElement)
+        element = element.shadowRoot.activeElement;
+    return element && element !== document.body ? [element.localName, element.textContent]
+                                                : null;
+})()"""
+
+
+@cases()
+def keyboard_leaves_window(p):
+    """No keyboard trap: Tab and Shift+Tab move between the window's buttons, and from the last
+    button Tab, from the first Shift+Tab, leave the window for what follows and precedes it on
+    the page (here a link before and one after it); coming back in, the focus is on the button
+    reached first, Qt's focus too, so that Space presses it."""
+    p.show()
+    p.browser.evaluate("""(() => {
+        const link = text => Object.assign(document.createElement('a'),
+                                           {href: '#' + text, textContent: text});
+        document.querySelector('header').append(link('before'));
+        document.querySelector('main').after(link('after'));
+    })()""")
+    seen = []
+
+    def press(keys, tag, text):
+        p.keys(keys)
+        p.browser.wait_for(f"(focused => focused?.[0] === {json.dumps(tag)} && "
+                           f"focused[1] === {json.dumps(text)})({FOCUSED})",
+                           f"{keys} reaching {text}", timeout=10)
+        seen.append(f"{keys}: {text}")
+    for keys, tag, text in (("Tab", "button", STOP_NAME), ("Tab", "a", "after"),
+                            ("shift+Tab", "button", STOP_NAME),
+                            ("shift+Tab", "button", START_NAME),
+                            ("shift+Tab", "a", "before"), ("Tab", "button", START_NAME)):
+        press(keys, tag, text)
+    watcher = p.changes(1)
+    p.keys("space")
+    lit = phases(watcher.readings())
+    check(lit == [0], f"Space after tabbing back in lit {lit}, not red")
+    return ", ".join(seen) + "; then Space started the signal"
+
+
+@cases()
+def description_follows(p):
+    """The picture's description for readers follows the signal on the page as on the desktop:
+    idle at load, the lit lamp while it runs, the lamp it stopped on after."""
+    p.show()
+    image = ("[...document.querySelector('#qt-shadow-container').shadowRoot"
+             ".querySelectorAll('.qt-window-a11y-container [aria-description]')]"
+             ".map(e => e.getAttribute('aria-description'))")
+    check(IDLE_DESCRIPTION in p.browser.evaluate(image),
+          f"at load the descriptions are {p.browser.evaluate(image)}")
+    stopped_on = run_then_stop(p)
+    wanted = LIT_DESCRIPTIONS[stopped_on]
+    described = p.browser.wait_for(f"{image}.includes({json.dumps(wanted)}) && {image}",
+                                   f"the description {wanted!r}", timeout=10)
+    check(IDLE_DESCRIPTION not in described, f"stopped, the descriptions are {described}")
+    if hasattr(p.browser, "accessible_nodes"):
+        tree = [node.get("description", {}).get("value") for node in p.accessible_nodes()
+                if node.get("description")]
+        check(wanted in tree, f"the accessibility tree describes {tree}")
+    return f"stopped on {LAMP_NAMES[stopped_on]}: described as {wanted!r}"
+
+
 @cases()
 def accessibility_tree(p):
     """What a screen reader gets from the start, with no hidden switch to find: the buttons
@@ -231,6 +327,48 @@ def wasm_download_failure(p):
     said = said_instead(p, "the failed download")
     check("semafor.wasm could not be downloaded (404" in said, f"the page says {said!r}")
     return repr(said)
+
+
+NO_PAGE_SCRIPT = "document.getElementById('no-page-script')"
+
+
+def page_script(fault):
+    """The case for the page's own script missing on the server, or arrived damaged."""
+    def case(p):
+        shown = (f"getComputedStyle({NO_PAGE_SCRIPT}).visibility === 'visible'"
+                 f" && getComputedStyle(document.getElementById('loading')).visibility"
+                 f" === 'hidden' && {NO_PAGE_SCRIPT}.textContent.replace(/\\s+/g, ' ').trim()")
+        if fault == "missing":
+            p.server.refuse.add("page.js")
+        else:
+            # Cut off half-way, as a failed upload leaves it.
+            with open(os.path.join(p.folder, "page.js"), "r+", encoding="utf-8") as f:
+                f.truncate(len(f.read()) // 2)
+        begun = time.monotonic()
+        p.browser.navigate(p.server.url)
+        said = p.browser.wait_for(shown, f"the page's word on its {fault} script", timeout=15)
+        took = time.monotonic() - begun
+        check("cannot start" in said and "page.js" in said, f"the page says {said!r}")
+        return f"after {took:.1f} s: {said!r}"
+    case.__name__ = f"page_script_{fault}"
+    case.__doc__ = (f"Where the page's own script is {fault}, the page says within seconds that "
+                    "semafor cannot start and why, rather than that it is loading, for ever.")
+    return case
+
+
+for fault in ("missing", "damaged"):
+    cases()(page_script(fault))
+
+
+@cases()
+def page_script_runs(p):
+    """Where the page's script runs, its word that it did not never shows, long after load
+    too."""
+    p.show()
+    time.sleep(5)
+    shown = p.browser.evaluate(f"getComputedStyle({NO_PAGE_SCRIPT}).display !== 'none'")
+    check(not shown, "the page says its script did not run, though it did")
+    return "not shown"
 
 
 @cases(webassembly=False)
@@ -395,7 +533,10 @@ FIREFOX_CASES = {"window_place", "idle_picture", "idle_picture_scale_2", "captio
                  "cycle", "stop_and_start_again", "keyboard_space", "keyboard_return",
                  "keyboard_enter", "zoom_150", "zoom_200", "short_viewport", "strict_policy",
                  "policy_refuses_webassembly", "from_disk", "download_progress",
-                 "download_progress_unsized", "audit"}
+                 "download_progress_unsized", "audit", "page_script_missing",
+                 "page_script_damaged", "page_script_runs", "sharp_from_load_125",
+                 "sharp_from_load_150", "keyboard_leaves_window",
+                 "description_follows"}
 
 
 class Tools:

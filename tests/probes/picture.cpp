@@ -51,7 +51,10 @@ int main(int argc, char **argv)
     const QImage snapshot(QString::fromLocal8Bit(argv[1]));
     const QSize size(int(std::ceil(pictureSize.width() * scale)),
                      int(std::ceil(pictureSize.height() * scale)));
-    const QRect area(QPoint(int(signaldata::image[0] * scale), int(signaldata::image[1] * scale)),
+    // Where the image lies on the screen's pixels: its place times the scale, rounded, as Qt
+    // rounds a widget's place at a fractional scale (14 at 1.25 is row 18, not 17).
+    const QRect area(QPoint(int(std::lround(signaldata::image[0] * scale)),
+                            int(std::lround(signaldata::image[1] * scale))),
                      size);
     if (!snapshot.rect().contains(area)) {
         std::fprintf(stderr, "picture: %s holds no image at %g\n", argv[1], scale);

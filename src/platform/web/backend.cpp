@@ -38,6 +38,7 @@ void backend::prepareApplication()
     addEmbeddedFonts();
     adoptScreenStyles();
     focusFollowsForReaders();
+    descriptionsFollowForReaders();
     tellPageWhenLastWindowCloses();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/desktop/window.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
@@ -13,6 +14,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtDebug>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -61,32 +65,56 @@ std::vector<val> screenElements(const std::string &selector)
 
 std::function<void()> ratioChanged;
 
-// At a fractional device pixel ratio, a window at an odd place lies between device pixels, and
-// the browser draws its canvas resampled, blurred: 1.5 puts a canvas at 387 CSS pixels at
-// device pixel 580.5. The window is moved by a CSS pixel onto whole ones, to the left or up
-// where the move would take it off the screen.
+// At a fractional device pixel ratio, a client area at a whole CSS pixel may lie between device
+// pixels, and the browser then draws its canvas resampled, blurred: 1.5 puts a canvas at 387
+// CSS pixels at device pixel 580.5, and at 1.25 only every fourth CSS pixel is a whole device
+// pixel. The page's screen area is moved by the few CSS pixels it takes for the window's client
+// area to lie on whole device pixels, wherever the page puts the area and whatever the ratio;
+// the window keeps its place on the area. (A fraction of a CSS pixel would not do: browsers lay
+// pages out in sixty-fourths of one.) It is worked out from the screen's element, which is laid
+// out before the window's canvas is.
 void alignToDevicePixels(QWidget *window)
 {
-    const double ratio = val::global("window")["devicePixelRatio"].as<double>();
-    const auto between = [ratio](double place) {
-        const double pixels = place * ratio;
-        return std::abs(pixels - std::round(pixels)) > 0.01;
+    const val page = val::global("window");
+    const double ratio = page["devicePixelRatio"].as<double>();
+    val area = val::module_property("qtContainerElements")[0]["style"];
+    for (const val &screen : screenElements(".qt-screen")) {
+        area.call<void>("setProperty", std::string("left"), std::string("0px"));
+        area.call<void>("setProperty", std::string("top"), std::string("0px"));
+        const val box = screen.call<val>("getBoundingClientRect");
+        const QPoint client = window->geometry().topLeft() - window->screen()->geometry().topLeft();
+        // The fewest CSS pixels from a place in CSS pixels to one on a whole device pixel.
+        const auto toWhole = [ratio](double place) {
+            for (int step = 0; step < 16; ++step) {
+                const double pixels = (place + step) * ratio;
+                if (std::abs(pixels - std::round(pixels)) < 0.01)
+                    return step;
+            }
+            return 0;
+        };
+        const int left =
+                toWhole(box["left"].as<double>() + page["scrollX"].as<double>() + client.x());
+        const int top =
+                toWhole(box["top"].as<double>() + page["scrollY"].as<double>() + client.y());
+        area.call<void>("setProperty", std::string("left"), std::to_string(left) + "px");
+        area.call<void>("setProperty", std::string("top"), std::to_string(top) + "px");
+        break;
+    }
+    // The platform gives the canvas the client area's size times the ratio, rounded, in
+    // pixels, and the page stretches it over the client area: at 1.25, 678 pixels over 677.5,
+    // resampled. Given the size of its own pixels instead, it is drawn one to one, a fraction
+    // of a device pixel past the client area at most.
+    const auto cssPixels = [ratio](int size) {
+        return std::to_string(std::round(size * ratio) / ratio) + "px";
     };
     for (const val &canvas : screenElements("canvas.qt-window-content")) {
         const val box = canvas.call<val>("getBoundingClientRect");
-        if (box["width"].as<double>() != window->width()
-            || box["height"].as<double>() != window->height())
+        if (std::abs(box["width"].as<double>() - window->width()) > 1
+            || std::abs(box["height"].as<double>() - window->height()) > 1)
             continue;
-        const QPoint step(between(box["left"].as<double>()), between(box["top"].as<double>()));
-        if (step.isNull())
-            return;
-        const QRect area = window->screen()->availableGeometry();
-        const QRect frame = window->frameGeometry();
-        const QPoint right = frame.bottomRight() + step;
-        window->move(window->pos()
-                     + QPoint(right.x() > area.right() ? -step.x() : step.x(),
-                              right.y() > area.bottom() ? -step.y() : step.y()));
-        return;
+        canvas["style"].call<void>("setProperty", std::string("width"), cssPixels(window->width()));
+        canvas["style"].call<void>("setProperty", std::string("height"),
+                                   cssPixels(window->height()));
     }
 }
 
@@ -126,8 +154,41 @@ void adoptScreenStyles()
     }
 }
 
+namespace {
+
+// Set while the browser's focus is moved to follow Qt's, which Qt's must not follow back.
+bool followingQt = false;
+
+// The browser's focus moved into the window from the page (by Tab from outside, or by a
+// reader): Qt's follows it to the widget of the button it reached.
+void browserFocusEntered(val event)
+{
+    if (followingQt)
+        return;
+    const val element = event.call<val>("composedPath")[0];
+    if (element["localName"].as<std::string>() != "button")
+        return;
+    const QString name = QString::fromStdString(element["textContent"].as<std::string>());
+    for (QWidget *widget : QApplication::allWidgets()) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus) && accessible
+            && accessible->text(QAccessible::Name) == name) {
+            // The window was left with the browser's focus, and Qt may have taken it for
+            // inactive since.
+            widget->activateWindow();
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void focusFollowsForReaders()
 {
+    val::module_property("qtContainerElements")[0].call<void>(
+            "addEventListener", std::string("focusin"),
+            val::module_property("semaforBrowserFocusEntered"));
     QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp, [](QObject *object) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
         if (!accessible)
@@ -141,16 +202,51 @@ void focusFollowsForReaders()
                         if (element["textContent"].as<std::string>() == name) {
                             val options = val::object();
                             options.set("preventScroll", true);
+                            followingQt = true;
                             element.call<void>("focus", options);
+                            followingQt = false;
                         }
                 },
                 Qt::QueuedConnection);
     });
 }
 
+namespace {
+
+QAccessible::UpdateHandler qtUpdateHandler = nullptr;
+
+// Qt's accessibility in the browser makes an element for each control, with its description as
+// it was then, and leaves it so: what the program says of a picture as it changes would never
+// reach a reader. After Qt has had the change, the element's description is made the
+// control's.
+void updateAccessibility(QAccessibleEvent *event)
+{
+    if (qtUpdateHandler)
+        qtUpdateHandler(event);
+    else if (QPlatformAccessibility *platform =
+                     QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->notifyAccessibilityUpdate(event);
+    QAccessibleInterface *accessible = event->accessibleInterface();
+    if (event->type() != QAccessible::DescriptionChanged || !accessible)
+        return;
+    const std::string name = accessible->text(QAccessible::Name).toStdString();
+    const std::string description = accessible->text(QAccessible::Description).toStdString();
+    for (val element : screenElements(".qt-window-a11y-container [aria-description]"))
+        if (element["textContent"].as<std::string>() == name)
+            element.call<void>("setAttribute", std::string("aria-description"), description);
+}
+
+} // namespace
+
+void descriptionsFollowForReaders()
+{
+    qtUpdateHandler = QAccessible::installUpdateHandler(&updateAccessibility);
+}
+
 EMSCRIPTEN_BINDINGS(semafor_page)
 {
     emscripten::function("semaforPixelRatioChanged", &pixelRatioChanged);
+    emscripten::function("semaforBrowserFocusEntered", &browserFocusEntered);
 }
 
 void followPage(QWidget *window, QPoint place)
@@ -162,6 +258,10 @@ void followPage(QWidget *window, QPoint place)
     };
     fit();
     QObject::connect(window->screen(), &QScreen::geometryChanged, window, fit);
+    // A window moved on the area, by its title bar, is aligned again where it comes to lie.
+    const auto align = [window] { alignToDevicePixels(window); };
+    QObject::connect(window->windowHandle(), &QWindow::xChanged, window, align);
+    QObject::connect(window->windowHandle(), &QWindow::yChanged, window, align);
     ratioChanged = [window = QPointer<QWidget>(window)] {
         if (!window)
             return;

@@ -28,8 +28,14 @@ void adoptScreenStyles();
 // A screen reader speaks what has the browser's focus. Qt keeps its own focus in the window's
 // canvas, and gives the browser's to a text field it types into, of which a reader can say
 // nothing. The browser's focus follows Qt's to the widget's element in Qt's accessibility tree
-// instead, which keys reach Qt through as well: a reader names each button it moves to.
+// instead, which keys reach Qt through as well: a reader names each button it moves to. And
+// where the browser moves its focus into the window, by Tab from the page or by a reader, Qt's
+// follows it.
 void focusFollowsForReaders();
+
+// A reader finds a control's description, on the page as on a desktop, as the program last
+// set it: as the picture changes, so does what it says of it.
+void descriptionsFollowForReaders();
 
 // Tells the page when the program's last window has closed, with an event "semafor-closed" on
 // the page's window: the program has nothing more to show, and the page says so.
