@@ -5,9 +5,6 @@
 // and gives what Qt puts on the page what a reader and a strict host need.
 "use strict";
 
-// The page's word that this script never ran (index.html) is not needed.
-document.documentElement.classList.add("page-script");
-
 const screenArea = document.getElementById("screen");
 const message = document.getElementById("message");
 const restart = document.getElementById("restart");
@@ -162,12 +159,16 @@ const observer = new MutationObserver(tidy);
 observer.observe(document.body, { childList: true });
 observer.observe(screenArea, { childList: true });
 
+// What went wrong, in words the page shows as they are.
+class Failure extends Error {}
+
 function loadScript(source) {
     return new Promise((resolve, reject) => {
         const script = document.createElement("script");
         script.src = source;
         script.onload = resolve;
-        script.onerror = () => reject(new Error(`${source} could not be downloaded`));
+        script.onerror = () => reject(new Failure(`semafor could not be started: ${source} `
+            + "could not be downloaded. Check the connection and reload the page."));
         document.head.append(script);
     });
 }
@@ -176,36 +177,69 @@ function megabytes(bytes) {
     return (bytes / 1e6).toFixed(1);
 }
 
+// A download that brings nothing for this long has stopped, and is given up, rather than
+// waited for for ever: a slow connection still brings something every few seconds.
+const stalledSeconds = 20;
+
 // The module is compiled as it downloads, and its bytes are counted as they arrive: against
 // Content-Length where the server sends it for the bytes as they arrive, and with a bar that
-// only says it is busy where it does not.
+// only says it is busy where it does not. What fails is told by what the evidence says: a
+// server that refuses it, a download that stops or breaks off (the connection), or one that
+// arrived whole and does not compile (the site's copy).
 async function compileProgram() {
-    const response = await fetch("semafor.wasm");
-    if (!response.ok)
-        throw new Error(`semafor.wasm could not be downloaded (${response.status} ${response.statusText})`);
-    const encoded = response.headers.get("Content-Encoding");
-    const length = Number(response.headers.get("Content-Length"));
-    const total = !encoded && length > 0 ? length : 0;
-    if (total)
-        progress.max = total;
-    let received = 0;
-    const counted = response.body.pipeThrough(new TransformStream({
-        transform(chunk, controller) {
-            received += chunk.byteLength;
-            if (total)
-                progress.value = received;
-            loadingText.textContent = total
-                ? `Downloading semafor: ${megabytes(received)} of ${megabytes(total)} MB…`
-                : `Downloading semafor: ${megabytes(received)} MB…`;
-            controller.enqueue(chunk);
-        },
-        flush() {
-            loadingText.textContent = "Compiling semafor…";
-            progress.removeAttribute("value");
-        },
-    }));
-    return WebAssembly.compileStreaming(
-        new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+    const stalled = new AbortController();
+    let watchdog;
+    const watch = () => {
+        clearTimeout(watchdog);
+        watchdog = setTimeout(() => stalled.abort(), stalledSeconds * 1000);
+    };
+    let received = 0, total = 0, whole = false;
+    const sofar = () => `${megabytes(received)}${total ? ` of ${megabytes(total)}` : ""} MB`;
+    watch();
+    try {
+        const response = await fetch("semafor.wasm", { signal: stalled.signal });
+        if (!response.ok)
+            throw new Failure(`semafor.wasm could not be downloaded (${response.status} `
+                + `${response.statusText}): this site's copy of semafor is incomplete.`);
+        const encoded = response.headers.get("Content-Encoding");
+        const length = Number(response.headers.get("Content-Length"));
+        total = !encoded && length > 0 ? length : 0;
+        if (total)
+            progress.max = total;
+        const counted = response.body.pipeThrough(new TransformStream({
+            transform(chunk, controller) {
+                watch();
+                received += chunk.byteLength;
+                if (total)
+                    progress.value = received;
+                loadingText.textContent = `Downloading semafor: ${sofar()}…`;
+                controller.enqueue(chunk);
+            },
+            flush() {
+                clearTimeout(watchdog);
+                whole = true;
+                loadingText.textContent = "Compiling semafor…";
+                progress.removeAttribute("value");
+            },
+        }));
+        return await WebAssembly.compileStreaming(
+            new Response(counted, { headers: { "Content-Type": "application/wasm" } }));
+    } catch (error) {
+        if (error instanceof Failure)
+            throw error;
+        if (stalled.signal.aborted)
+            throw new Failure(`The download of semafor stopped: nothing arrived for `
+                + `${stalledSeconds} seconds, at ${sofar()}. Check the connection and try again.`);
+        // A connection that is dropped half-way ends some browsers' streams as if whole.
+        if (!whole || received < total)
+            throw new Failure(`The download of semafor broke off at ${sofar()}: the `
+                + "connection was lost. Check it and try again.");
+        throw new Failure(`semafor's program, semafor.wasm, arrived whole (${sofar()}) but `
+            + "is damaged, and this browser cannot run it: this site's copy of semafor is "
+            + "broken, and loading it again will not mend it.");
+    } finally {
+        clearTimeout(watchdog);
+    }
 }
 
 let lastError = "";
@@ -225,6 +259,8 @@ async function start() {
     }
     try {
         const program = compileProgram();
+        // Told once, below, whichever fails first.
+        program.catch(() => {});
         await loadScript("semafor.js");
         await loadScript("qtloader.js");
         await program;
@@ -256,8 +292,12 @@ async function start() {
     } catch (error) {
         if (!message.hidden)
             return;
-        say(`semafor could not be started: ${error.message}. Check the connection and `
-            + "reload the page.", { offerRestart: true });
+        say(error instanceof Failure ? error.message
+            : `semafor could not be started: ${error.message.replace(/[.\s]+$/, "")}.`,
+            { offerRestart: true });
     }
 }
 start();
+// Last, once all of this script has run: the page's word that it never did (index.html) is
+// not needed. A script that arrived cut off, or fails on its way here, leaves the word to show.
+document.documentElement.classList.add("page-script");

@@ -297,11 +297,11 @@ def accessibility_tree(p):
     return f"buttons {named}; told {told}"
 
 
-def said_instead(p, what):
+def said_instead(p, what, timeout=30):
     """What the page says in the window's place, once it says something."""
     return p.browser.wait_for("document.getElementById('message')?.hidden === false && "
                               "document.getElementById('message-text').textContent",
-                              f"the page's word on {what}", timeout=30)
+                              f"the page's word on {what}", timeout=timeout)
 
 
 @cases()
@@ -369,6 +369,67 @@ def page_script_runs(p):
     shown = p.browser.evaluate(f"getComputedStyle({NO_PAGE_SCRIPT}).display !== 'none'")
     check(not shown, "the page says its script did not run, though it did")
     return "not shown"
+
+
+def wasm_fault(fault):
+    """The case for a module that arrives cut off, stops arriving, or arrives whole but
+    damaged."""
+    def case(p):
+        path = os.path.join(p.folder, "semafor.wasm")
+        if fault == "damaged":
+            # Its bytes all there, some of them wrong, as a broken copy on the server has them.
+            with open(path, "r+b") as f:
+                f.seek(os.path.getsize(path) // 2)
+                f.write(b"\xff" * 4096)
+        else:
+            getattr(p.server, fault).add("semafor.wasm")
+        begun = time.monotonic()
+        p.browser.navigate(p.server.url)
+        said = said_instead(p, f"a module {fault}", timeout=60)
+        took = time.monotonic() - begun
+        wanted = {"cut": ("broke off at", "connection"), "stall": ("nothing arrived", "connection"),
+                  "damaged": ("damaged", "site's copy")}[fault]
+        check(all(word in said for word in wanted), f"the page says {said!r}")
+        check(fault != "damaged" or "connection" not in said,
+              f"the page blames the connection for a damaged copy: {said!r}")
+        check(".." not in said and said.count(". .") == 0, f"the page says {said!r}")
+        check(p.browser.evaluate("!document.getElementById('restart').hidden"),
+              "no way to start semafor again")
+        return f"after {took:.0f} s: {said!r}"
+    case.__name__ = {"cut": "wasm_cut_off", "stall": "wasm_stalled",
+                     "damaged": "wasm_damaged"}[fault]
+    case.__doc__ = {"cut": "A module whose download breaks off half-way is said to have broken "
+                           "off, how far it came, and the connection blamed.",
+                    "stall": "A download that stops bringing anything is given up after a "
+                             "bounded time, said so, and offered to be tried again.",
+                    "damaged": "A module that arrives whole but damaged is said to be damaged, "
+                               "the site's copy blamed, not the connection."}[fault]
+    return case
+
+
+for fault in ("cut", "stall", "damaged"):
+    cases()(wasm_fault(fault))
+
+
+@cases()
+def quiet_console(p):
+    """A normal load and a cycle write nothing to the console, and the failure paths leave
+    nothing uncaught. (Chromium's alone: Firefox's WebDriver BiDi sends the console's entries
+    as events, which this harness's shared Firefox session does not pass on to a case.)"""
+    p.browser.listen_to_console()
+    p.show()
+    run_then_stop(p, 1)
+    written = p.browser.console()
+    check(not written, f"a normal load wrote {written}")
+    for refused in ("semafor.js", "semafor.wasm"):
+        p.server.refuse.add(refused)
+        p.browser.listen_to_console()
+        p.browser.navigate(p.server.url + f"?without-{refused}")
+        said_instead(p, f"the refused {refused}")
+        uncaught = [text for level, text in p.browser.console() if level == "uncaught"]
+        check(not uncaught, f"without {refused}, left uncaught: {uncaught}")
+        p.server.refuse.clear()
+    return "nothing written at a normal load; nothing uncaught without semafor.js or semafor.wasm"
 
 
 @cases(webassembly=False)
@@ -535,7 +596,8 @@ FIREFOX_CASES = {"window_place", "idle_picture", "idle_picture_scale_2", "captio
                  "policy_refuses_webassembly", "from_disk", "download_progress",
                  "download_progress_unsized", "audit", "page_script_missing",
                  "page_script_damaged", "page_script_runs", "sharp_from_load_125",
-                 "sharp_from_load_150", "keyboard_leaves_window",
+                 "sharp_from_load_150", "keyboard_leaves_window", "wasm_cut_off",
+                 "wasm_stalled", "wasm_damaged", "wasm_download_failure",
                  "description_follows"}
 
 

@@ -30,10 +30,13 @@ class ProtocolError(Failure):
 class Server:
     """Serves a folder on 127.0.0.1 as any static web server does; `refuse` names files it
     answers with 404 instead, `unsized` files it sends without their length, as a server that
-    compresses on the fly does, and `headers` are sent with every answer."""
+    compresses on the fly does, `cut` files whose connection it drops half-way, `stall` files
+    it stops sending half-way, until it is closed, and `headers` are sent with every answer."""
 
     def __init__(self, folder):
         self.refuse, self.unsized, self.headers = set(), set(), {}
+        self.cut, self.stall = set(), set()
+        self.closing = threading.Event()
         server = self
 
         class Handler(http.server.SimpleHTTPRequestHandler):
@@ -52,6 +55,18 @@ class Server:
                         self.end_headers()
                         shutil.copyfileobj(f, self.wfile)
                     self.close_connection = True
+                elif name in server.cut | server.stall:
+                    with open(self.translate_path(self.path), "rb") as f:
+                        data = f.read()
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(self.path))
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data[:len(data) // 2])
+                    self.wfile.flush()
+                    if name in server.stall:
+                        server.closing.wait(120)
+                    self.close_connection = True
                 else:
                     super().do_GET()
 
@@ -69,6 +84,7 @@ class Server:
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
 
     def close(self):
+        self.closing.set()
         self.httpd.shutdown()
         self.httpd.server_close()
 
@@ -250,6 +266,28 @@ class Chromium(BrowserWindow):
         self.send("Input.dispatchKeyEvent", type="keyDown" if text else "rawKeyDown", **down,
                   **({"text": text} if text else {}))
         self.send("Input.dispatchKeyEvent", type="keyUp", **down)
+
+    def listen_to_console(self):
+        """Keeps what the page writes to its console, and what it leaves uncaught, from now
+        on."""
+        self.send("Runtime.enable")
+        self.page.events.clear()
+
+    def console(self):
+        """What the page wrote to its console (level and text) and left uncaught ("uncaught"
+        and its text), since listen_to_console."""
+        self.evaluate("0")
+        found = []
+        for event in self.page.events:
+            params = event.get("params", {})
+            if event.get("method") == "Runtime.consoleAPICalled":
+                found.append((params["type"], " ".join(str(a.get("value", a.get("description")))
+                                                        for a in params.get("args", []))))
+            elif event.get("method") == "Runtime.exceptionThrown":
+                details = params["exceptionDetails"]
+                found.append(("uncaught", details.get("exception", {}).get(
+                    "description", details.get("text", ""))))
+        return found
 
     def accessible_nodes(self):
         """The page's accessibility tree, as Chromium gives it to screen readers."""
