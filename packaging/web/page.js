@@ -35,13 +35,15 @@ window.addEventListener("semafor-closed", () =>
 // blocked, rather than a page that says "Loading" for ever. What Qt puts on its screen inline
 // is made good there: the program gives the screen its stylesheet as a constructed one, and the
 // page draws the title bars' images, data: URLs, itself (tidy).
+function refusedByPolicy(directive, what) {
+    say(`This site's Content-Security-Policy blocked what semafor needs: ${directive} refused `
+        + `${what}. The policy semafor needs is given in its documentation for the web.`);
+}
 document.addEventListener("securitypolicyviolation", event => {
     const inScreen = event.composedPath()[0].getRootNode?.() instanceof ShadowRoot;
     const titleBarImage = event.effectiveDirective === "img-src" && event.blockedURI === "data";
     if (!started && !inScreen && !titleBarImage)
-        say(`This site's Content-Security-Policy blocked what semafor needs: `
-            + `${event.effectiveDirective} refused ${event.blockedURI || "inline code"}. `
-            + "The policy semafor needs is given in its documentation for the web.");
+        refusedByPolicy(event.effectiveDirective, event.blockedURI || "inline code");
 });
 
 // The image's own bytes, drawn beside it: an SVG as markup, any other picture on a canvas.
@@ -142,17 +144,28 @@ screenArea.addEventListener("focusin", event => {
         windowButton = element;
 });
 window.addEventListener("keydown", event => {
-    if (event.key !== "Tab" || event.altKey || event.ctrlKey || event.metaKey)
+    const tab = event.key === "Tab" || (event.key === "Unidentified" && event.code === "Tab");
+    if (!tab || event.altKey || event.ctrlKey || event.metaKey)
         return;
     const focused = event.composedPath()[0];
     const button = isQtTextField(focused) ? windowButton : focused;
     const buttons = button?.closest?.(".qt-window-a11y-container")?.querySelectorAll("button");
-    if (!buttons || button !== buttons[event.shiftKey ? 0 : buttons.length - 1])
+    if (!buttons)
         return;
-    event.stopImmediatePropagation();
-    // The browser moves on from where its focus is.
-    if (button !== focused)
-        button.focus({ preventScroll: true });
+    if (button === buttons[event.shiftKey ? 0 : buttons.length - 1]) {
+        event.stopImmediatePropagation();
+        // The browser moves on from where its focus is.
+        if (button !== focused)
+            button.focus({ preventScroll: true });
+    } else if (event.key === "Unidentified") {
+        // WebKitGTK gives a page Shift+Tab as the key "Unidentified", on the key "Tab", which
+        // Qt ignores: Qt is given it as the Shift+Tab it is.
+        event.stopImmediatePropagation();
+        event.preventDefault();
+        focused.dispatchEvent(new KeyboardEvent("keydown", {
+            key: "Tab", code: "Tab", keyCode: 9, shiftKey: event.shiftKey, bubbles: true,
+            cancelable: true, composed: true }));
+    }
 }, true);
 
 const observer = new MutationObserver(tidy);
@@ -280,7 +293,10 @@ async function start() {
                     loading.hidden = true;
                 },
                 onExit: exit => {
-                    if (exit.crashed)
+                    // WebKit refuses WebAssembly under such a policy with an error alone.
+                    if (exit.crashed && /wasm-unsafe-eval/.test(exit.text))
+                        refusedByPolicy("script-src", "WebAssembly");
+                    else if (exit.crashed)
                         say(`semafor stopped with an error: ${exit.text}`, { offerRestart: true });
                     else if (exit.code)
                         say(`semafor ended with status ${exit.code}: ${lastError}`, { offerRestart: true });

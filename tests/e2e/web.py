@@ -2,11 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The semafor developers
 # SPDX-License-Identifier: MIT
 
-"""The web page, unpacked from its zip, served on this machine and used in headless Chromium
-and Firefox as a person would.
+"""The web page, unpacked from its zip, served on this machine and used in headless Chromium,
+headless Firefox and WebKit (WebKitGTK's MiniBrowser on an X server of its own) as a person
+would. Every case runs in every engine, but where its declaration says why it cannot.
 
     web.py --package ZIP --picture PICTURE --captions CAPTIONS --axe AXE --browser STATE CASE
-    web.py [--engine firefox] --list
+    web.py [--engine chromium|firefox|webkit] --list
 
 STATE is where web_browser.py said the engine's browser is, which every case shares.
 """
@@ -23,6 +24,7 @@ from harness.checks import Skip, check
 from harness.probes import read_ppm
 from harness.bidi import Firefox
 from harness.browser import Chromium
+from harness.webkit import WebKit
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
 from harness.signal import (HOUSING, IDLE_DESCRIPTION, IMAGE, LAMP_NAMES, LIT_DESCRIPTIONS,
                             PLACE, START_NAME, STOP_BUTTON, STOP_NAME)
@@ -31,9 +33,15 @@ from harness.watch import phases, run_then_stop
 # The policy of a strict host, which the page must run under as it is.
 STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
 
+# Why a case cannot run in an engine, where it cannot.
+NO_RATIO = "WebKitGTK's WebDriver sets no device pixel ratio"
+NO_PRELOAD = "WebDriver runs no script before the page's own in WebKit"
+ONLY_CHROMIUM_TREE = {engine: "the page's accessibility tree is read over Chromium's DevTools "
+                              "protocol alone" for engine in ("firefox", "webkit")}
+
 cases = Cases()
 cases.behaviours(behaviours.ALL)
-cases(name="idle_picture_scale_2", scale=2)(behaviours.idle_picture)
+cases(name="idle_picture_scale_2", scale=2, not_on={"webkit": NO_RATIO})(behaviours.idle_picture)
 
 
 @cases(viewport=(800, 660))
@@ -48,7 +56,9 @@ def small_screen(p):
     return f"on a {screen[2]:.0f} x {screen[3]:.0f} area the frame is at its bottom right, whole"
 
 
-@cases(viewport=(390, 844), scale=3, mobile=True)
+@cases(viewport=(390, 844), scale=3, mobile=True,
+       not_on={"firefox": "Firefox's WebDriver BiDi emulates no phone",
+               "webkit": "WebKitGTK's WebDriver emulates no phone"})
 def touch_tap(p):
     """On a phone the page shows the whole window; a tap starts the signal and a tap stops it."""
     p.show()
@@ -95,7 +105,7 @@ def zoom(factor):
 
 # Room for the window at 200 %, so that all of it is seen at once.
 for factor in (1.5, 2):
-    cases(viewport=(1400, 1400))(zoom(factor))
+    cases(viewport=(1400, 1400), not_on={"webkit": NO_RATIO})(zoom(factor))
 
 
 def sharp_from_load(ratio):
@@ -125,7 +135,7 @@ def sharp_from_load(ratio):
 
 
 for ratio in (1.25, 1.5):
-    cases(scale=ratio)(sharp_from_load(ratio))
+    cases(scale=ratio, not_on={"webkit": NO_RATIO})(sharp_from_load(ratio))
 
 
 @cases(viewport=(1280, 500))
@@ -141,7 +151,18 @@ def short_viewport(p):
 
 
 def title_bar(p, name):
-    """The window's title bar, as the page shows it: width, height and pixels."""
+    """The window's title bar, as the page shows it, once each of its images is drawn, by the
+    browser or, where the policy refused it, by the page (a picture but an SVG after a wait):
+    width, height and pixels."""
+    images = f"[...{WINDOW}.querySelectorAll('.title-bar img')]"
+    p.browser.wait_for(f"""{images}.every(image =>
+        image.hidden ? image.nextElementSibling?.classList.contains('semafor-drawn')
+                     : image.complete)""", "the title bar's images drawn", timeout=10)
+    # Decoded, and on the screen: two frames later.
+    p.browser.evaluate(f"""Promise.all({images}.filter(image => !image.hidden)
+                                                   .map(image => image.decode().catch(() => null)))
+        .then(() => new Promise(shown => requestAnimationFrame(
+            () => requestAnimationFrame(() => shown(true)))))""")
     frame = p.frame()
     png, ppm = (os.path.join(p.work, f"{name}.{kind}") for kind in ("png", "ppm"))
     p.browser.screenshot(png, (frame[0], frame[1], frame[2], 22))
@@ -191,7 +212,7 @@ def focus_reaches(p, wanted):
     return focused
 
 
-@cases()
+@cases(not_on=ONLY_CHROMIUM_TREE)
 def reader_path(p):
     """With the keyboard from the page's top line, Tab reaches the start button, then the stop
     button, each by its name and role; Space on them starts and stops the signal."""
@@ -278,7 +299,7 @@ def description_follows(p):
     return f"stopped on {LAMP_NAMES[stopped_on]}: described as {wanted!r}"
 
 
-@cases()
+@cases(not_on=ONLY_CHROMIUM_TREE)
 def accessibility_tree(p):
     """What a screen reader gets from the start, with no hidden switch to find: the buttons
     named by their captions, and the signal's state told on start, and the state it stops in
@@ -411,11 +432,12 @@ for fault in ("cut", "stall", "damaged"):
     cases()(wasm_fault(fault))
 
 
-@cases()
+@cases(not_on={"firefox": "Firefox's WebDriver BiDi sends the console as events, which the "
+                         "shared Firefox session passes on to no case",
+               "webkit": "WebDriver reads no console in WebKit"})
 def quiet_console(p):
     """A normal load and a cycle write nothing to the console, and the failure paths leave
-    nothing uncaught. (Chromium's alone: Firefox's WebDriver BiDi sends the console's entries
-    as events, which this harness's shared Firefox session does not pass on to a case.)"""
+    nothing uncaught."""
     p.browser.listen_to_console()
     p.show()
     run_then_stop(p, 1)
@@ -432,7 +454,7 @@ def quiet_console(p):
     return "nothing written at a normal load; nothing uncaught without semafor.js or semafor.wasm"
 
 
-@cases(webassembly=False)
+@cases(webassembly=False, not_on={"webkit": NO_PRELOAD})
 def no_webassembly(p):
     """A browser without WebAssembly is said so."""
     p.browser.navigate(p.server.url)
@@ -493,10 +515,11 @@ def download_progress(sized):
 
 
 for sized in (True, False):
-    cases()(download_progress(sized))
+    cases(not_on={"webkit": NO_PRELOAD})(download_progress(sized))
 
 
-@cases(dark=True)
+@cases(dark=True, not_on={"firefox": "Firefox's WebDriver BiDi emulates no colour scheme",
+                       "webkit": "WebKitGTK's WebDriver emulates no colour scheme"})
 def dark_theme(p):
     """In a dark theme, and where the browser darkens pages of its own accord, the page stays
     light, whole, as the window Qt draws on it does: the page's top line white, the screen
@@ -519,7 +542,7 @@ def dark_theme(p):
     return f"light page ({seen}) and window"
 
 
-@cases()
+@cases(not_on={"firefox": "Debian's Firefox draws its serif and sans-serif alike"})
 def title_font(p):
     """The window's title is drawn in a sans-serif, as a desktop's title bar and its buttons
     are, not in the browser's serif."""
@@ -585,22 +608,6 @@ def notices(p):
     return "licences and notices present"
 
 
-# The cases Firefox runs too: the window, its picture and its use, and what a strict host, a
-# zoom and an audit ask of the page. What only Chromium can show stays Chromium's: a phone's
-# touch, the accessibility tree and a dark theme, which Firefox's WebDriver BiDi does not
-# emulate or give, and the title's font, as Debian's Firefox draws its serif and sans-serif
-# alike.
-FIREFOX_CASES = {"window_place", "idle_picture", "idle_picture_scale_2", "captions_whole",
-                 "cycle", "stop_and_start_again", "keyboard_space", "keyboard_return",
-                 "keyboard_enter", "zoom_150", "zoom_200", "short_viewport", "strict_policy",
-                 "policy_refuses_webassembly", "from_disk", "download_progress",
-                 "download_progress_unsized", "audit", "page_script_missing",
-                 "page_script_damaged", "page_script_runs", "sharp_from_load_125",
-                 "sharp_from_load_150", "keyboard_leaves_window", "wasm_cut_off",
-                 "wasm_stalled", "wasm_damaged", "wasm_download_failure",
-                 "description_follows"}
-
-
 class Tools:
     def __init__(self, arguments):
         self.picture, self.captions = arguments.picture, arguments.captions
@@ -610,7 +617,8 @@ class Tools:
 def run(arguments, function, settings):
     with open(arguments.browser, encoding="utf-8") as f:
         endpoint = json.load(f)
-    browser = Firefox(endpoint) if endpoint["engine"] == "firefox" else Chromium(endpoint)
+    browser = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[endpoint["engine"]](
+        endpoint)
     page = Page(unpack(arguments.package), Tools(arguments), browser, **settings)
     try:
         return function(page)
@@ -622,11 +630,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for option in ("package", "picture", "captions", "axe", "browser"):
         parser.add_argument("--" + option)
-    parser.add_argument("--engine", choices=("chromium", "firefox"), default="chromium",
+    parser.add_argument("--engine", choices=("chromium", "firefox", "webkit"), default="chromium",
                         help="with --list, the cases of this engine")
-    if "firefox" in sys.argv:
-        cases.cases = {name: case for name, case in cases.cases.items() if name in FIREFOX_CASES}
-    return cases.main(parser, ["package", "picture", "captions", "axe", "browser"], run)
+    return cases.main(parser, ["package", "picture", "captions", "axe", "browser"], run,
+                      where="engine")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@
 """The one browser of an engine that every web case of a stage shares: each case opens a
 window of its own in it, with a profile of its own, and closes it again.
 
-    web_browser.py start chromium|firefox STATE   start it, and say in STATE where it is
+    web_browser.py start chromium|firefox|webkit STATE
+                                                  start it, and say in STATE where it is
     web_browser.py stop STATE                     end it
 """
 import json
@@ -20,6 +21,7 @@ import time
 
 from harness.bidi import Proxy, launch_firefox
 from harness.browser import launch_chromium
+from harness.webkit import launch_webkit
 from harness.checks import Failure
 
 
@@ -31,6 +33,9 @@ def serve(engine, state):
     proxy = None
     if engine == "chromium":
         process, endpoint = launch_chromium(profile)
+    elif engine == "webkit":
+        # WebKit's browsers are each case's own; what they share is the X server they show on.
+        process, endpoint = launch_webkit()
     else:
         process, address = launch_firefox(profile)
         proxy = Proxy(address)
@@ -84,7 +89,7 @@ def main():
     try:
         if sys.argv[1:2] == ["serve"]:
             serve(*sys.argv[2:4])
-        elif sys.argv[1:2] == ["start"] and sys.argv[2] in ("chromium", "firefox"):
+        elif sys.argv[1:2] == ["start"] and sys.argv[2] in ("chromium", "firefox", "webkit"):
             start(*sys.argv[2:4])
         elif sys.argv[1:2] == ["stop"]:
             stop(sys.argv[2])
