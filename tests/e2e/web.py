@@ -27,7 +27,8 @@ from harness.browser import Chromium
 from harness.webkit import WebKit
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
 from harness.signal import (HOUSING, IDLE_DESCRIPTION, IMAGE, LAMP_NAMES, LIT_DESCRIPTIONS,
-                            PLACE, START_NAME, STOP_BUTTON, STOP_NAME)
+                            PERIOD_SEEN_MS, PLACE, START_BUTTON, START_NAME, STOP_BUTTON,
+                            STOP_NAME)
 from harness.watch import phases, run_then_stop
 
 # The policy of a strict host, which the page must run under as it is.
@@ -275,6 +276,38 @@ def keyboard_leaves_window(p):
     lit = phases(watcher.readings())
     check(lit == [0], f"Space after tabbing back in lit {lit}, not red")
     return ", ".join(seen) + "; then Space started the signal"
+
+
+# Once the lamps have changed, half a period on: the page told it was hidden and is shown again,
+# as a tab is; then the time of that and of the next change, on the page's clock.
+HIDDEN_AND_BACK = """new Promise(done => {
+    const readings = window.semaforReadings, seen = readings.length;
+    const after = (count, then) =>
+        readings.length > count ? then() : setTimeout(() => after(count, then), 5);
+    after(seen, () => setTimeout(() => {
+        for (const state of ['hidden', 'visible']) {
+            Object.defineProperty(document, 'visibilityState', {value: state, configurable: true});
+            document.dispatchEvent(new Event('visibilitychange'));
+        }
+        const shown = performance.now(), count = readings.length;
+        after(count, () => done([shown, readings.at(-1)[0]]));
+    }, 150));
+})"""
+
+
+@cases()
+def back_from_hidden_tab(p):
+    """Back from a hidden tab, whose timers the browser slows, the rhythm starts afresh: the
+    phase first seen lasts a whole period, not the moment left of one that ran while hidden.
+    (The page is told it was hidden and shown again, half a period after a change.)"""
+    p.show()
+    p.changes(100)
+    p.click(START_BUTTON)
+    shown, changed = p.browser.evaluate(HIDDEN_AND_BACK)
+    low, high = PERIOD_SEEN_MS
+    check(low <= changed - shown <= high,
+          f"shown again half a period after a change, the next came {changed - shown:.0f} ms on")
+    return f"the next change {changed - shown:.0f} ms after the page was shown again"
 
 
 @cases()

@@ -30,6 +30,7 @@ std::unique_ptr<backend::Teller> backend::makeTeller(QWidget *)
 bool backend::startTimer(QTimer &timer)
 {
     timer.start();
+    keepRhythmWhenShown(timer);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtDebug>
@@ -22,6 +23,7 @@
 
 #include <emscripten/bind.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -270,8 +272,35 @@ void descriptionsFollowForReaders()
     qtUpdateHandler = QAccessible::installUpdateHandler(&updateAccessibility);
 }
 
+namespace {
+
+std::vector<QPointer<QTimer>> rhythmTimers;
+
+void pageVisibilityChanged(val)
+{
+    if (val::global("document")["visibilityState"].as<std::string>() != "visible")
+        return;
+    std::erase_if(rhythmTimers, [](const QPointer<QTimer> &timer) { return !timer; });
+    for (const QPointer<QTimer> &timer : rhythmTimers)
+        if (timer->isActive())
+            timer->start();
+}
+
+} // namespace
+
+void keepRhythmWhenShown(QTimer &timer)
+{
+    if (rhythmTimers.empty())
+        val::global("document")
+                .call<void>("addEventListener", std::string("visibilitychange"),
+                            val::module_property("semaforPageVisibilityChanged"));
+    if (std::find(rhythmTimers.begin(), rhythmTimers.end(), &timer) == rhythmTimers.end())
+        rhythmTimers.emplace_back(&timer);
+}
+
 EMSCRIPTEN_BINDINGS(semafor_page)
 {
+    emscripten::function("semaforPageVisibilityChanged", &pageVisibilityChanged);
     emscripten::function("semaforPixelRatioChanged", &pixelRatioChanged);
     emscripten::function("semaforBrowserFocusEntered", &browserFocusEntered);
 }

@@ -11,6 +11,7 @@
 
 #include <emscripten/val.h>
 
+class QTimer;
 class QWidget;
 
 // How the program meets the web page it runs in.
@@ -46,6 +47,13 @@ void tellPageWhenLastWindowCloses();
 // whenever that changes, as it does when the user zooms the page: the browser only enlarges a
 // picture drawn at the old ratio.
 void followPage(QWidget *window, QPoint place);
+
+// A hidden tab's timers are slowed by the browser to a tick a second or less, and Chromium may
+// hold them back for minutes; on the tab's return the held-back tick comes at once, and the
+// phase the page shows first lasts a moment. A running timer starts its period afresh when the
+// page is shown again: the phase seen first lasts a whole period, and the rhythm is kept from
+// then.
+void keepRhythmWhenShown(QTimer &timer);
 
 // A live region on the page: what is put into it, a screen reader says wherever the focus is.
 // Made hidden and empty before anything is said, as screen readers watch only regions that
