@@ -175,6 +175,32 @@ observer.observe(screenArea, { childList: true });
 // What went wrong, in words the page shows as they are.
 class Failure extends Error {}
 
+// Printing lays the page out again at the paper's width, which Qt takes for a smaller screen:
+// it moves the window to fit, and draws its canvas anew after the browser has printed it blank.
+// What is printed instead is a copy made as printing starts, whole: the window's title and its
+// client area as it is then (page.css shows the one and hides the other on paper).
+window.addEventListener("beforeprint", () => {
+    const shadow = screenArea.querySelector("#qt-shadow-container")?.shadowRoot;
+    const canvas = shadow?.querySelector("canvas.qt-window-content");
+    if (!canvas)
+        return;
+    const box = canvas.getBoundingClientRect();
+    const figure = document.createElement("figure");
+    figure.id = "printed-window";
+    const title = document.createElement("figcaption");
+    title.textContent = shadow.querySelector(".title-bar .window-name")?.textContent ?? "";
+    const copy = document.createElement("canvas");
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    copy.style.width = `${box.width}px`;
+    copy.style.height = `${box.height}px`;
+    copy.getContext("2d").drawImage(canvas, 0, 0);
+    figure.append(title, copy);
+    document.getElementById("printed-window")?.remove();
+    document.querySelector("main").after(figure);
+});
+window.addEventListener("afterprint", () => document.getElementById("printed-window")?.remove());
+
 function loadScript(source) {
     return new Promise((resolve, reject) => {
         const script = document.createElement("script");

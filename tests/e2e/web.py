@@ -12,6 +12,7 @@ would. Every case runs in every engine, but where its declaration says why it ca
 STATE is where web_browser.py said the engine's browser is, which every case shares.
 """
 import argparse
+import base64
 import json
 import os
 import subprocess
@@ -26,7 +27,8 @@ from harness.bidi import Firefox
 from harness.browser import Chromium
 from harness.webkit import WebKit
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
-from harness.signal import (HOUSING, IDLE_DESCRIPTION, IMAGE, LAMP_NAMES, LIT_DESCRIPTIONS,
+from harness.signal import (HOUSING, IDLE_COLOURS, IDLE_DESCRIPTION, IMAGE, LAMP_CENTRES,
+                            LAMP_NAMES, LIT_COLOURS, LIT_DESCRIPTIONS,
                             PERIOD_SEEN_MS, PLACE, START_BUTTON, START_NAME, STOP_BUTTON,
                             STOP_NAME)
 from harness.watch import phases, run_then_stop
@@ -308,6 +310,54 @@ def back_from_hidden_tab(p):
     check(low <= changed - shown <= high,
           f"shown again half a period after a change, the next came {changed - shown:.0f} ms on")
     return f"the next change {changed - shown:.0f} ms after the page was shown again"
+
+
+# Paper the page is printed on: its name, and width and height in cm.
+PAPERS = (("A4", 21.0, 29.7), ("Letter", 21.59, 27.94))
+
+
+@cases(not_on={"webkit": "WebKitGTK's WebDriver does not print"})
+def printed_whole(p):
+    """Printed on A4 and on Letter, the page shows the window whole, with its picture as it is
+    at that moment and both buttons, not a blank or cut-off frame."""
+    p.show()
+    stopped_on = run_then_stop(p, 1)
+    said = []
+    for paper, width, height in PAPERS:
+        pdf = os.path.join(p.work, f"{paper}.pdf")
+        with open(pdf, "wb") as f:
+            f.write(base64.b64decode(p.browser.print_page(width, height)))
+        # At 96 dots to the inch, a CSS pixel is a dot.
+        subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", pdf,
+                        os.path.join(p.work, paper)], check=True)
+        page_width, page_height, pixels = read_ppm(os.path.join(p.work, f"{paper}.ppm"))
+        at = lambda x, y: pixels[(y * page_width + x) * 3:(y * page_width + x) * 3 + 3]
+        dark = lambda x, y: max(at(x, y)) < 48
+        # The housing's top-left corner: the first row with a run of its width in black (but a
+        # dot or two that printing may scale away), which no line of text has.
+        left, top, w, _ = HOUSING
+        corner = next(((x, y) for y in range(page_height) for x in range(page_width - w)
+                       if dark(x, y) and all(dark(x + i, y) for i in range(w - 4, 0, -6))), None)
+        check(corner, f"on {paper}, no housing was printed")
+        origin = (corner[0] - IMAGE[0] - left, corner[1] - IMAGE[1] - top)
+        check(origin[0] >= 0 and origin[1] >= 0 and origin[0] + 542 <= page_width
+              and origin[1] + 525 <= page_height,
+              f"on {paper} ({page_width} x {page_height}), the client area at {origin} is cut")
+        for name, (x, y, bw, bh) in (("start", START_BUTTON), ("stop", STOP_BUTTON)):
+            ink = sum(dark(origin[0] + x + i, origin[1] + y + bh // 2) for i in range(8, bw - 8))
+            check(ink > 0, f"on {paper}, the {name} button's caption was not printed")
+        lit = []
+        for centre, idle, lit_colour in zip(LAMP_CENTRES, IDLE_COLOURS, LIT_COLOURS):
+            colour = bytes(at(origin[0] + centre[0], origin[1] + centre[1])).hex()
+            near = lambda wanted: all(abs(int(colour[i:i + 2], 16) - int(wanted[i:i + 2], 16))
+                                      <= 40 for i in (0, 2, 4))
+            check(near(idle) or near(lit_colour), f"on {paper}, a lamp printed #{colour}")
+            lit.append(near(lit_colour) and not near(idle))
+        shown = [i for i, on in enumerate(lit) if on]
+        check(shown == [stopped_on], f"on {paper}, the lamps printed lit are {shown}, where the "
+              f"signal stopped on {LAMP_NAMES[stopped_on]}")
+        said.append(f"{paper}: whole at {origin}, {LAMP_NAMES[stopped_on]} lit")
+    return "; ".join(said)
 
 
 @cases()

@@ -165,6 +165,11 @@ class Firefox(BrowserWindow):
         self.send("input.performActions", context=self.context,
                   actions=[{"type": "key", "id": "keyboard", "actions": actions}])
 
+    def print_page(self, width, height):
+        """The page printed on paper `width` x `height` cm, as a PDF's bytes in base64."""
+        return self.send("browsingContext.print", context=self.context, background=True,
+                         page={"width": width, "height": height})["data"]
+
     def capture(self, x, y, width, height):
         return self.send("browsingContext.captureScreenshot", context=self.context,
                          clip={"type": "box", "x": x, "y": y, "width": width,

@@ -267,6 +267,11 @@ class Chromium(BrowserWindow):
                   **({"text": text} if text else {}))
         self.send("Input.dispatchKeyEvent", type="keyUp", **down)
 
+    def print_page(self, width, height):
+        """The page printed on paper `width` x `height` cm, as a PDF's bytes in base64."""
+        return self.send("Page.printToPDF", paperWidth=width / 2.54, paperHeight=height / 2.54,
+                         printBackground=True)["data"]
+
     def listen_to_console(self):
         """Keeps what the page writes to its console, and what it leaves uncaught, from now
         on."""
