@@ -439,8 +439,9 @@ NO_PAGE_SCRIPT = "document.getElementById('no-page-script')"
 def page_script(fault):
     """The case for the page's own script missing on the server, or arrived damaged."""
     def case(p):
-        shown = (f"getComputedStyle({NO_PAGE_SCRIPT}).visibility === 'visible'"
-                 f" && getComputedStyle(document.getElementById('loading')).visibility"
+        # Null-safe: until the page has loaded, the window still shows the blank one before.
+        shown = (f"{NO_PAGE_SCRIPT} && getComputedStyle({NO_PAGE_SCRIPT}).visibility === "
+                 f"'visible' && getComputedStyle(document.getElementById('loading')).visibility"
                  f" === 'hidden' && {NO_PAGE_SCRIPT}.textContent.replace(/\\s+/g, ' ').trim()")
         if fault == "missing":
             p.server.refuse.add("page.js")
