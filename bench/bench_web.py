@@ -24,10 +24,11 @@ from harness.browser import Server, own_chromium
 from harness.page import CANVAS
 from harness.signal import IDLE_COLOURS, LAMP_CENTRES
 
-# A frame is complete when the start button's face is painted and, for the program, the red
-# lamp shows; the floor has no lamp. Checked on every animation frame from the page's start,
+# A frame is complete when a button's face is painted and, for the program, the red lamp
+# shows; the floor has no lamp. The stop button's: the start button has the focus at load, and
+# a focused face is another colour. Checked on every animation frame from the page's start,
 # and timed from the navigation (performance.now()).
-BUTTON_FACE = (442, 60, "f4f4f4")
+BUTTON_FACE = (442, 100, "f4f4f4")
 RED_LAMP = (*LAMP_CENTRES[0], IDLE_COLOURS[0])
 WATCH = """(() => {
     const wanted = %s;
@@ -67,7 +68,8 @@ def page_folder(build, program):
     put in their place."""
     folder = tempfile.mkdtemp(prefix="semafor-bench.")
     source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging", "web")
-    shutil.copy(os.path.join(source, "index.html"), folder)
+    for name in ("index.html", "page.js", "page.css"):
+        shutil.copy(os.path.join(source, name), folder)
     where = os.path.join(build, "bench" if program == "bench_floor" else "src")
     shutil.copy(os.path.join(build, "src", "qtloader.js"), folder)
     for kind in ("js", "wasm"):

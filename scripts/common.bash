@@ -268,6 +268,18 @@ in_chroot() {
         ${#environment[@]} "${environment[@]}" "$@"
 }
 
+# What configuring the build folder FOLDER against the Qt at QT takes beyond its preset:
+# --fresh where the folder was configured against another Qt, whose toolchain CMake would keep
+# (a recipe's new key is a Qt in a new folder), so that a new Qt always reaches the build.
+fresh_for_qt() {
+    local folder=$1 qt=$2
+    [ -f "$folder/CMakeCache.txt" ] || return 0
+    ! grep -qE "^CMAKE_TOOLCHAIN_FILE:[A-Z]+=$qt/lib/cmake/Qt6/qt.toolchain.cmake\$" \
+        "$folder/CMakeCache.txt" || return 0
+    echo "$(basename "$0"): $folder was configured against another Qt; configuring it anew" >&2
+    echo --fresh
+}
+
 # Makes a Qt from Debian's own source after the calling script's recipe and prints the folder
 # that holds it; scripts/windows-qt and scripts/web-qt are such recipes. What is made is kept in
 # the cache, keyed by everything it is built from, and reused while the key holds; a ready copy
