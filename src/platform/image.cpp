@@ -78,7 +78,7 @@ void TImage::paintEvent(QPaintEvent *event)
     }
     // Qt's raster engine hands a copy of more than about 96 rows to its thread pool. For
     // boxes as small as a lamp, waking two threads costs more than the copy; bands of 64 rows
-    // keep it on this thread (the README has the figures).
+    // keep it on this thread (docs/performance.md has the figures).
     constexpr int band = 64;
     const qreal ratio = m_surface.devicePixelRatio();
     QPainter painter(this);
