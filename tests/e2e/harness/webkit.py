@@ -84,8 +84,15 @@ class WebKit(BrowserWindow):
         self.session = f"{url}/session/{session['sessionId']}"
 
     def command(self, path, body=None, method=None):
-        return request(f"{self.session}/{path}".rstrip("/"),
-                       method or ("GET" if body is None else "POST"), body)
+        try:
+            return request(f"{self.session}/{path}".rstrip("/"),
+                           method or ("GET" if body is None else "POST"), body)
+        except ProtocolError as error:
+            # The browser itself is gone: no later command could succeed, and none is waited
+            # for.
+            if "invalid session id" in str(error):
+                raise Failure(f"WebKit's browser ended: {error}") from None
+            raise
 
     def evaluate(self, expression):
         """The value of a JavaScript expression on the page, awaited where it is a promise; a
