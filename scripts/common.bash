@@ -183,11 +183,11 @@ apt_get() {
 # unless a whole one is there already. It is marked as made only once it is whole, so that one
 # whose making failed half-way is made again. Where $SEMAFOR_RUN is set (scripts/test sets it
 # in CI), one made before that run is made anew: the packages downloaded are kept in the cache
-# (debs/SUITE), the machine is not.
+# (debs/SUITE), the machine is not. Without it, a whole one is kept, whichever run made it.
 make_chroot() {
     local root=$1 suite=$2 marker=$1/etc/semafor-chroot mirror proxy= debs start include
     shift 2
-    if [ -e "$marker" ] && [ "$(cat "$marker")" = "${SEMAFOR_RUN:-}" ]; then
+    if [ -e "$marker" ] && { [ -z "${SEMAFOR_RUN:-}" ] || [ "$(cat "$marker")" = "$SEMAFOR_RUN" ]; }; then
         return 0
     fi
     mirror=$(debian_mirror) || exit 1

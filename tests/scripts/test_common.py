@@ -178,5 +178,54 @@ class PackageLock(unittest.TestCase):
                     self.assertTrue(2 <= len(frontends) <= 4, frontends)
 
 
+# A stand-in debootstrap: notes that it was called, and makes the folder it was given.
+DEBOOTSTRAP = """\
+#!/bin/bash
+echo called >>"$LOG"
+mkdir -p "${@: -2:1}/etc/apt"
+"""
+
+
+class Chroot(unittest.TestCase):
+    """make_chroot: a whole chroot is kept; one made half-way, or (in CI) by an earlier run, is
+    made anew."""
+
+    def make(self, marker, run):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, text in (("debootstrap", DEBOOTSTRAP), ("sudo", SUDO), ("id", ID)):
+                with open(os.path.join(folder, name), "w", encoding="utf-8") as file:
+                    file.write(text)
+                os.chmod(os.path.join(folder, name), 0o755)
+            root, log = os.path.join(folder, "root"), os.path.join(folder, "log")
+            os.makedirs(os.path.join(root, "etc"))
+            if marker is not None:
+                with open(os.path.join(root, "etc/semafor-chroot"), "w", encoding="utf-8") as file:
+                    file.write(marker + "\n")
+            env = {"LOG": log, "COUNT": "", "LOCKED": "0", "THEN": "ok",
+                   "SEMAFOR_CACHE": os.path.join(folder, "cache"),
+                   "SEMAFOR_DEBIAN_MIRROR": "http://archive.invalid/debian"}
+            if run is not None:
+                env["SEMAFOR_RUN"] = run
+            status, _, err = common(f'make_chroot "{root}" trixie', env,
+                                    path=f"{folder}:/usr/bin:/bin")
+            self.assertEqual(status, 0, err)
+            with open(os.path.join(root, "etc/semafor-chroot"), encoding="utf-8") as file:
+                now = file.read().strip()
+            return os.path.exists(log), now
+
+    def test_kept_or_made_anew(self):
+        # (name, marker found, SEMAFOR_RUN: made anew, marker after)
+        cases = [
+            ("whole, outside CI", "", None, False, ""),
+            ("made by a CI run, used outside CI", "run-1", None, False, "run-1"),
+            ("made earlier in this CI run", "run-1", "run-1", False, "run-1"),
+            ("made by an earlier CI run", "run-1", "run-2", True, "run-2"),
+            ("made half-way", None, None, True, ""),
+        ]
+        for name, marker, run, anew, after in cases:
+            with self.subTest(name):
+                self.assertEqual(self.make(marker, run), (anew, after))
+
+
 if __name__ == "__main__":
     sys.exit(unittest.main())
