@@ -137,7 +137,7 @@ def sharp_from_load(ratio):
     return case
 
 
-for ratio in (1.25, 1.5):
+for ratio in (1.25, 1.5, 1.75):
     cases(scale=ratio, not_on={"webkit": NO_RATIO})(sharp_from_load(ratio))
 
 

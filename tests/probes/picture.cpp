@@ -49,13 +49,14 @@ int main(int argc, char **argv)
         return 2;
     }
     const QImage snapshot(QString::fromLocal8Bit(argv[1]));
-    const QSize size(int(std::ceil(pictureSize.width() * scale)),
-                     int(std::ceil(pictureSize.height() * scale)));
-    // Where the image lies on the screen's pixels: its place times the scale, rounded, as Qt
-    // rounds a widget's place at a fractional scale (14 at 1.25 is row 18, not 17).
-    const QRect area(QPoint(int(std::lround(signaldata::image[0] * scale)),
-                            int(std::lround(signaldata::image[1] * scale))),
-                     size);
+    // Where the image lies on the screen's pixels: its edges times the scale, rounded, as Qt
+    // rounds a widget's geometry at a fractional scale (14 at 1.25 is row 18, not 17; 419 wide
+    // from 16 at 1.75 is 733 columns, not the 734 its surface holds).
+    const auto device = [scale](int logical) { return int(std::lround(logical * scale)); };
+    const int left = signaldata::image[0], top = signaldata::image[1];
+    const QRect area(
+            QPoint(device(left), device(top)),
+            QPoint(device(left + pictureSize.width()) - 1, device(top + pictureSize.height()) - 1));
     if (!snapshot.rect().contains(area)) {
         std::fprintf(stderr, "picture: %s holds no image at %g\n", argv[1], scale);
         return 2;

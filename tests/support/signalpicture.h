@@ -193,9 +193,13 @@ inline QRgb colourAt(QPointF point, const std::array<QRgb, 3> &colours)
 inline QString scaledSignalMismatch(const QImage &picture, const std::array<QRgb, 3> &colours)
 {
     const qreal ratio = picture.devicePixelRatio();
-    const QSize expected(int(std::ceil(pictureSize.width() * ratio)),
-                         int(std::ceil(pictureSize.height() * ratio)));
-    if (picture.size() != expected)
+    // A fractional last column or row is the picture's or its neighbour's, as its screen rounds.
+    const auto fits = [ratio](int pixels, int logical) {
+        return pixels == int(std::floor(logical * ratio))
+                || pixels == int(std::ceil(logical * ratio));
+    };
+    if (!fits(picture.width(), pictureSize.width())
+        || !fits(picture.height(), pictureSize.height()))
         return QStringLiteral("picture is %1 x %2 at ratio %3")
                 .arg(picture.width())
                 .arg(picture.height())

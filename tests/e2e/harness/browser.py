@@ -300,9 +300,22 @@ class Chromium(BrowserWindow):
         return self.send("Accessibility.getFullAXTree")["nodes"]
 
     def capture(self, x, y, width, height):
-        return self.send("Page.captureScreenshot", format="png", captureBeyondViewport=False,
-                         clip={"x": x, "y": y, "width": width, "height": height,
-                               "scale": 1})["data"]
+        """The viewport as the screen shows it, cut to the box. (A clip of the box would be
+        drawn anew for the capture, and at a fractional ratio resampled: at 1.75 the picture's
+        last column blends with the window's face, where the page itself shows it sharp.)"""
+        whole = self.send("Page.captureScreenshot", format="png",
+                          captureBeyondViewport=False)["data"]
+        ratio = self.evaluate("devicePixelRatio")
+        left, top = round(x * ratio), round(y * ratio)
+        box = (f"{round((x + width) * ratio) - left}x{round((y + height) * ratio) - top}"
+               f"+{left}+{top}")
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "whole.png")
+            with open(path, "wb") as f:
+                f.write(base64.b64decode(whole))
+            part = subprocess.run(["convert", path, "-crop", box, "+repage", "png:-"],
+                                  check=True, capture_output=True).stdout
+        return base64.b64encode(part).decode()
 
     def close(self):
         """Closes the window and forgets its profile; the browser stays for other cases."""

@@ -63,9 +63,14 @@ class WebKit(BrowserWindow):
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]
+        # WebKitGTK 2.52 on an X server with no GPU paints with Skia through Mesa's software
+        # GL, and then about one browser in six ends at once on "Unable to load module
+        # sksl_rt_shader" (one in sixteen with painting kept on one thread). Painting on the
+        # processor, on the web process's own thread, it was seen in none of 32.
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
-            env={**os.environ, "DISPLAY": endpoint["display"]},
+            env={**os.environ, "DISPLAY": endpoint["display"],
+                 "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", "WEBKIT_SKIA_CPU_PAINTING_THREADS": "0"},
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         url = f"http://127.0.0.1:{port}"
         deadline = time.monotonic() + 30
