@@ -4,15 +4,20 @@
 
 """The web page's download sizes and its start-up in headless Chromium, beside the toolkit's
 floor (bench_floor built for the web: the same window with only Qt's own buttons and icon,
-on the same page). A measurement, not a test: it prints tables and never fails on a figure.
+on the same page), and, given Lighthouse, its scores. A measurement, not a test: it prints
+tables and never fails on a figure.
 
     bench_web.py --page FOLDER --floor FOLDER [--variant NAME=FOLDER...] [--runs N]
+                 [--lighthouse PROGRAM]
 
 FOLDER is a build folder for the web: its src/ (or bench/, for the floor) holds the module.
+PROGRAM is Lighthouse's command line; it runs the page, served plain and served with brotli,
+as a phone and as a desktop (Lighthouse's own throttling for each), three times each.
 It uses the tests' harness: PYTHONPATH names tests/e2e (scripts/bench sets it).
 """
 import argparse
 import gzip
+import json
 import os
 import shutil
 import statistics
@@ -95,12 +100,54 @@ def first_frame(folder, wanted):
         server.close()
 
 
+# Lighthouse's four categories, as its report names them, and the column each is shown in.
+CATEGORIES = (("performance", "perf."), ("accessibility", "a11y"),
+              ("best-practices", "practices"), ("seo", "SEO"))
+
+
+def lighthouse(program, folder, runs=3):
+    """Lighthouse's medians for the page in `folder`: by way of serving it (plain, brotli) and
+    form factor (mobile, desktop), each category's score, and the total blocking time and the
+    largest contentful paint in ms."""
+    for name in ("semafor.wasm", "semafor.js", "qtloader.js", "page.js", "page.css"):
+        path = os.path.join(folder, name)
+        if not os.path.exists(path + ".br"):
+            subprocess.run(["brotli", "-q", "11", "-k", path], check=True)
+    found = {}
+    with tempfile.TemporaryDirectory() as work:
+        for served in ("plain", "brotli"):
+            server = Server(folder, brotli=served == "brotli")
+            try:
+                for form in ("mobile", "desktop"):
+                    reports = []
+                    for run in range(runs):
+                        report = os.path.join(work, f"{served}-{form}-{run}.json")
+                        subprocess.run(
+                            [program, server.url, "--quiet", "--output=json",
+                             f"--output-path={report}",
+                             "--chrome-flags=--headless=new --no-sandbox",
+                             *(["--preset=desktop"] if form == "desktop" else [])],
+                            check=True, env={**os.environ,
+                                             "CHROME_PATH": shutil.which("chromium") or ""})
+                        with open(report, encoding="utf-8") as f:
+                            reports.append(json.load(f))
+                    found[served, form] = (
+                        [statistics.median(round(r["categories"][c]["score"] * 100)
+                                           for r in reports) for c, _ in CATEGORIES]
+                        + [statistics.median(r["audits"][a]["numericValue"] for r in reports)
+                           for a in ("total-blocking-time", "largest-contentful-paint")])
+            finally:
+                server.close()
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", required=True)
     parser.add_argument("--floor", required=True)
     parser.add_argument("--variant", action="append", default=[])
     parser.add_argument("--runs", type=int, default=21)
+    parser.add_argument("--lighthouse")
     arguments = parser.parse_args()
 
     print("Download sizes, bytes (gzip -9, brotli -q 11; brotli for the page and the floor)")
@@ -145,6 +192,18 @@ def main():
         by_run = statistics.median(v / f for v, f in zip(values, times["floor"]))
         print(f"{name:<24}{median:>10.0f}{min(values):>10.0f}{max(values):>10.0f}"
               f"{median / floor:>10.3f}{by_run:>10.3f}")
+
+    if arguments.lighthouse:
+        found = lighthouse(arguments.lighthouse, pages["semafor"][0])
+        print()
+        print("Lighthouse, medians of 3 runs: scores, total blocking time and largest contentful "
+              "paint (ms)")
+        print(f"{'':<18}" + "".join(f"{label:>11}" for _, label in CATEGORIES)
+              + f"{'TBT':>8}{'LCP':>8}")
+        for (served, form), values in found.items():
+            *scores, blocking, painted = values
+            print(f"{served + ', ' + form:<18}" + "".join(f"{v:>11.0f}" for v in scores)
+                  + f"{blocking:>8.0f}{painted:>8.0f}")
     return 0
 
 

@@ -71,12 +71,15 @@ is_debian13() {
 
 # Runs the calling script again, with the same arguments, in the Debian 13 chroot of
 # scripts/debian13, unless this host is Debian 13 already; the folder BRING of the copy, where
-# one is named, then comes back into the checkout. Call it as: on_debian13 BRING "$@"
+# one is named, then comes back into the checkout. Call it as: on_debian13 BRING "$@"; with
+# SETUP=OPTION before it, the chroot is set up with scripts/setup OPTION too (the run itself has
+# no network).
 on_debian13() {
     local bring=$1
     shift
     is_debian13 && return 0
-    exec bash scripts/debian13 ${bring:+--bring "$bring"} -- bash "scripts/$(basename "$0")" "$@"
+    exec bash scripts/debian13 ${bring:+--bring "$bring"} ${SETUP:+--setup "$SETUP"} \
+        -- bash "scripts/$(basename "$0")" "$@"
 }
 
 # The folder that everything kept between runs lives in: $SEMAFOR_CACHE, else semafor's folder of

@@ -31,9 +31,11 @@ class Server:
     """Serves a folder on 127.0.0.1 as any static web server does; `refuse` names files it
     answers with 404 instead, `unsized` files it sends without their length, as a server that
     compresses on the fly does, `cut` files whose connection it drops half-way, `stall` files
-    it stops sending half-way, until it is closed, and `headers` are sent with every answer."""
+    it stops sending half-way, until it is closed, and `headers` are sent with every answer.
+    With `brotli`, a file with a NAME.br beside it is sent as that, brotli-encoded, to a
+    browser that takes it, as a server set up as docs/web.md says does."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, brotli=False):
         self.refuse, self.unsized, self.headers = set(), set(), {}
         self.cut, self.stall = set(), set()
         self.closing = threading.Event()
@@ -55,6 +57,16 @@ class Server:
                         self.end_headers()
                         shutil.copyfileobj(f, self.wfile)
                     self.close_connection = True
+                elif (brotli and "br" in self.headers.get("Accept-Encoding", "")
+                      and os.path.isfile(self.translate_path(self.path) + ".br")):
+                    with open(self.translate_path(self.path) + ".br", "rb") as f:
+                        data = f.read()
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(self.path))
+                    self.send_header("Content-Encoding", "br")
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data)
                 elif name in server.cut | server.stall:
                     with open(self.translate_path(self.path), "rb") as f:
                         data = f.read()
@@ -71,7 +83,11 @@ class Server:
                     super().do_GET()
 
             def end_headers(self):
-                for header, value in server.headers.items():
+                # Asked again at every load, so that what a case refuses is refused: a browser
+                # may otherwise reuse a file unasked for a tenth of its age, which on a loaded
+                # machine outlasts the case's first load.
+                headers = {"Cache-Control": "no-cache", **server.headers}
+                for header, value in headers.items():
                     self.send_header(header, value)
                 super().end_headers()
 
