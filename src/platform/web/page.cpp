@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
@@ -32,8 +33,16 @@ using emscripten::val;
 
 void addEmbeddedFonts()
 {
-    if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Regular.ttf")) < 0)
+    const int font =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/SemaforSans-Regular.ttf"));
+    if (font < 0) {
         qWarning("semafor: the embedded Liberation Sans cannot be read; captions may be clipped");
+        return;
+    }
+    // The window asks for Liberation Sans; the page carries the characters it shows of it,
+    // under the name of their own that the font's licence asks of a part of it.
+    for (const QString &family : QFontDatabase::applicationFontFamilies(font))
+        QFont::insertSubstitution(QStringLiteral("Liberation Sans"), family);
 }
 
 void tellPageWhenLastWindowCloses()
