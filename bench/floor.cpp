@@ -17,7 +17,10 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
 #ifdef Q_OS_WASM
-    QFontDatabase::addApplicationFont(QStringLiteral(":/floor/LiberationSans-Regular.ttf"));
+    const int font =
+            QFontDatabase::addApplicationFont(QStringLiteral(":/floor/SemaforSans-Regular.ttf"));
+    for (const QString &family : QFontDatabase::applicationFontFamilies(font))
+        QFont::insertSubstitution(QStringLiteral("Liberation Sans"), family);
 #endif
     QIcon icon;
     for (int size : {256, 128, 64, 48, 32, 16})

@@ -21,10 +21,10 @@ INPUT = re.compile(r"^\s*\S+\s+[0-9a-f]+\s+([0-9a-f]+)\s+"
 
 # The parts, by what names the object, first match first.
 PARTS = [
-    ("the fonts Qt's wasm plugin embeds (DejaVu)", lambda path, symbol: "font" in path.lower()
-     and "platforms" in path),
-    ("Liberation Sans, which the page uses", lambda path, symbol: "fonts" in path.lower()
-     and "CMakeFiles" in path),
+    ("the fonts Qt's wasm plugin embeds (DejaVu), where they are linked", lambda path, symbol:
+     "qrc_wasmfonts" in path),
+    ("Semafor Sans, the part of Liberation Sans the page uses", lambda path, symbol:
+     "fonts" in path.lower() and "CMakeFiles" in path),
     ("the program and its layer", lambda path, symbol: "CMakeFiles" in path
      or "/libsemafor_" in path),
     ("Qt Core", lambda path, symbol: "libQt6Core." in path),
