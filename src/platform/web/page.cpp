@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
 using emscripten::val;
@@ -240,11 +241,23 @@ void updateAccessibility(QAccessibleEvent *event)
     QAccessibleInterface *accessible = event->accessibleInterface();
     if (event->type() != QAccessible::DescriptionChanged || !accessible)
         return;
+    // The element found once for each name, while it stays on the page: the picture's
+    // description changes several times a second, and every search leaves the browser a list
+    // and strings to collect, which WebKit's collector lets pile up for minutes.
+    static std::map<std::string, val> described;
     const std::string name = accessible->text(QAccessible::Name).toStdString();
-    const std::string description = accessible->text(QAccessible::Description).toStdString();
-    for (val element : screenElements(".qt-window-a11y-container [aria-description]"))
-        if (element["textContent"].as<std::string>() == name)
-            element.call<void>("setAttribute", std::string("aria-description"), description);
+    auto found = described.find(name);
+    if (found == described.end() || !found->second["isConnected"].as<bool>()) {
+        if (found != described.end())
+            described.erase(found);
+        found = described.end();
+        for (val element : screenElements(".qt-window-a11y-container [aria-description]"))
+            if (element["textContent"].as<std::string>() == name)
+                found = described.insert_or_assign(name, element).first;
+    }
+    if (found != described.end())
+        found->second.call<void>("setAttribute", std::string("aria-description"),
+                                 accessible->text(QAccessible::Description).toStdString());
 }
 
 } // namespace
