@@ -34,7 +34,12 @@ endfunction()
 
 string(REPLACE "." "\\." version "${VERSION}")
 # Help lists ours, and points to Qt's own, which QApplication would take.
-foreach(help --help -h --help-all)
+# On Windows, also as its own programs are asked: "/?" and "-?".
+set(helps --help -h --help-all)
+if(PROGRAM MATCHES "\\.exe$")
+    list(APPEND helps /? -?)
+endif()
+foreach(help IN LISTS helps)
     expect(${help} 0 "^Usage: semafor \\[options\\]\n.*--version.*Qt's own options" "^$")
 endforeach()
 foreach(version_option --version -v)

@@ -43,13 +43,31 @@ QString programName(const QStringList &arguments)
     return program;
 }
 
+// Qt's own help option promises Qt's options with --help-all; without an application object
+// they cannot be listed, so every spelling gives the one help. On Windows, "-?" and "/?" too,
+// as Windows' own programs are asked for theirs.
+QStringList helpNames()
+{
+    QStringList names{QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("help-all")};
+#ifdef Q_OS_WIN
+    names.prepend(QStringLiteral("?"));
+#endif
+    return names;
+}
+
+bool asksForHelp(const QString &argument)
+{
+#ifdef Q_OS_WIN
+    if (argument == u"-?" || argument == u"/?")
+        return true;
+#endif
+    return argument == u"-h" || argument == u"--help" || argument == u"--help-all";
+}
+
 } // namespace
 
 CommandLine::CommandLine(const QString &description)
-    // Qt's own help option promises Qt's options with --help-all; without an application
-    // object they cannot be listed, so all three spellings give the one help.
-    : m_help({QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("help-all")},
-             QStringLiteral("Displays help on commandline options.")),
+    : m_help(helpNames(), QStringLiteral("Displays help on commandline options.")),
       m_version({QStringLiteral("v"), QStringLiteral("version")},
                 QStringLiteral("Displays version information."))
 {
@@ -67,7 +85,7 @@ std::optional<int> CommandLine::answerBeforeApplication(const QStringList &argum
     for (const QString &argument : arguments.mid(1)) {
         if (argument == u"--")
             break;
-        help = help || argument == u"-h" || argument == u"--help" || argument == u"--help-all";
+        help = help || asksForHelp(argument);
         version = version || argument == u"-v" || argument == u"--version";
     }
     if (version) {
