@@ -31,7 +31,7 @@ if(source_date_epoch)
         "    set(ENV{SOURCE_DATE_EPOCH} ${source_date_epoch})\n"
         "endif()\n")
     set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
-    set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/CommitTime.cmake")
+    list(APPEND CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/CommitTime.cmake")
 endif()
 if(WIN32)
     # A .zip to unpack anywhere, and an installer: per-user or per-machine, with a Start-menu
@@ -41,6 +41,9 @@ if(WIN32)
     set(CPACK_PACKAGE_INSTALL_DIRECTORY semafor)
     set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/resources/semafor.ico")
     set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/resources/semafor.ico")
+    # What the installer knows of its files before it unpacks them: their size, and the
+    # longest path among them (packaging/InstallerFacts.cmake).
+    list(APPEND CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/InstallerFacts.cmake")
     list(PREPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 elseif(EMSCRIPTEN)
     # The page's folder, to unpack where a web server serves it.

@@ -148,6 +148,7 @@ def double_click_upgrade(m, installer, folder):
         controls = installer_page(m, "&Install")
         offered = [text for kind, text in controls if kind == "Edit"]
         check(offered == [folder], f"the folder page offers {offered}, not {folder}")
+        required = [text for _, text in controls if text.startswith("Space required: ")]
         m.info("press", INSTALLER, "&Install")
         installer_page(m, "&Finish", timeout=120)
         m.info("press", INSTALLER, "&Finish")
@@ -155,6 +156,13 @@ def double_click_upgrade(m, installer, folder):
     finally:
         if process.poll() is None:
             process.kill()
+    # What the page said the install needs is what it takes, as its entry counts it.
+    number, unit = required[0].split(": ")[1].split() if required else ("0", "KB")
+    said = float(number) * {"KB": 1, "MB": 1024, "GB": 1024 * 1024}[unit]
+    entry = m.registry("HKLM", UNINSTALL_KEY) or m.registry("HKCU", UNINSTALL_KEY)
+    takes = entry["EstimatedSize"]
+    check(abs(said - takes) <= takes * 0.02,
+          f"the folder page said {required}, and the install takes {takes} KB")
     deadline = time.time() + 30
     while not m.has_window(f"^{TITLE}$", visible_only=False):
         check(time.time() < deadline, "the installer's last page did not start semafor")

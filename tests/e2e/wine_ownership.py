@@ -12,8 +12,12 @@ there is one copy and one entry, and that the status is true.
     wine_ownership.py --list
 """
 import argparse
+import configparser
+import datetime
 import os
+import re
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -26,7 +30,7 @@ from harness.wine import Machine
 cases = Cases()
 
 # The installer's and the uninstaller's exit statuses, as docs/windows.md tables them.
-DONE, RUNNING, REFUSED, NOT_WRITTEN = 0, 2, 3, 4
+DONE, RUNNING, REFUSED, NOT_WRITTEN, ANOTHER_RUNNING = 0, 2, 3, 4, 5
 DEFAULT = r"C:\Program Files\semafor"
 USER_DEFAULT = r"C:\users\{user}\AppData\Local\Programs\semafor"
 
@@ -70,15 +74,73 @@ def folder_switch(folder):
     return ("/D=" + folder).split()
 
 
+def start(m, program, *switches):
+    """A Windows program started and left running."""
+    return subprocess.Popen(["wine", program, *switches], env=m.env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def record(m, folder):
+    """The install's record, as the uninstaller reads it."""
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    with open(os.path.join(m.unix(folder), "Uninstall.ini"), encoding="latin-1") as file:
+        parser.read_file(file)
+    return parser
+
+
+def recorded_files(m, folder):
+    """The files the record names, which must all be there."""
+    kept = record(m, folder)
+    count = int(kept["Install"]["Files"])
+    # As this side names them.
+    names = [kept[f"File{index}"]["Path"].replace("\\", os.sep) for index in range(1, count + 1)]
+    check(len(set(names)) == count and len(kept.sections()) == count + 1,
+          f"the record of {folder} does not add up: {count} files, sections {kept.sections()}")
+    return names
+
+
+def check_whole(m, folder, theirs=()):
+    """The folder holds the files the record names, the record, and the files named in
+    `theirs`, and nothing else: no copy put aside, no journal, no half of another run's."""
+    files = set(recorded_files(m, folder)) | {"Uninstall.ini", *theirs}
+    found = set(contents(m, folder))
+    check(found == files, f"{folder}: beside the install, {sorted(found - files)}; missing "
+          f"{sorted(files - found)}")
+
+
+def stopped_stages(m):
+    """What the installer's runs left in the user's temporary folder."""
+    temp = m.unix(rf"C:\users\{m.user}\AppData\Local\Temp")
+    return sorted(name for name in os.listdir(temp)
+                  if os.path.exists(os.path.join(temp, name, "semafor.setup")))
+
+
 def check_installed(m, folder, root="HKLM"):
-    """One install, in `folder`: its entry names it, its shortcut starts its program, and the
-    other scope has no entry. Gives the entry."""
+    """One install, in `folder`: its entry names it and tells what Windows shows of it, its
+    shortcut starts its program, and the other scope has no entry. Gives the entry."""
     entry = m.registry(root, UNINSTALL_KEY)
     check(entry is not None, f"no {root} entry")
     check(entry["InstallLocation"] == folder,
           f"the entry names {entry['InstallLocation']}, not {folder}")
     check(os.path.exists(os.path.join(m.unix(folder), "semafor.exe")),
           f"no semafor.exe in {folder}")
+    # What the folder takes, as Windows Installer counts it: each file in whole kilobytes.
+    top = m.unix(folder)
+    size = sum((os.path.getsize(os.path.join(top, name)) + 1023) // 1024
+               for name in recorded_files(m, folder))
+    today = datetime.date.today()
+    dates = {(today - datetime.timedelta(days=days)).strftime("%Y%m%d") for days in (0, 1)}
+    # The version the program says it is.
+    version = m.wine(folder + r"\semafor.exe", "--version").split()[-1]
+    major, minor, _ = (int(part) for part in version.split("."))
+    shown = {name: entry.get(name) for name in ("EstimatedSize", "InstallDate", "VersionMajor",
+                                                "VersionMinor", "URLInfoAbout", "HelpLink")}
+    check(shown["EstimatedSize"] == size and shown["InstallDate"] in dates
+          and (shown["VersionMajor"], shown["VersionMinor"]) == (major, minor)
+          and all((shown[name] or "").startswith("https://")
+                  for name in ("URLInfoAbout", "HelpLink")),
+          f"the entry shows {shown}; the files take {size} KB, today is {today}")
     if root == "HKLM":
         target = m.info("shortcut", SHORTCUT)
         check(target.lower() == (folder + r"\semafor.exe").lower(), f"the shortcut starts {target}")
@@ -264,11 +326,18 @@ def system_folders(m, args):
     other scope's install are refused with status 3, and nothing is written."""
     windows = sorted(os.listdir(m.unix(r"C:\windows")))
     said = []
-    for folder in (r"C:\windows", r"C:\windows\semafor", "C:\\", r"C:\Program Files"):
+    root = sorted(os.listdir(m.unix("C:\\")))
+    # Each also as Windows reads it written otherwise: a trailing dot, "..", "\\?\"; and a
+    # folder that is no full path, which names no folder the user could tell.
+    for folder in (r"C:\windows", r"C:\windows\semafor", "C:\\", r"C:\Program Files",
+                   r"C:\Windows.", r"C:\Windows.\semafor", r"C:\x\..\Windows\semafor",
+                   r"\\?\C:\Windows\semafor", "C:\\Program Files.\\", "semafor"):
         run(m, args, *folder_switch(folder), status=REFUSED, when=f"installing into {folder}")
         check(m.registry("HKLM", UNINSTALL_KEY) is None, f"{folder}: an entry was made")
-        check(not os.path.exists(os.path.join(m.unix(folder), "semafor.exe")),
-              f"semafor.exe was written into {folder}")
+        check(sorted(os.listdir(m.unix(r"C:\windows"))) == windows
+              and not os.path.exists(m.unix(r"C:\Program Files\semafor.exe"))
+              and sorted(os.listdir(m.unix("C:\\"))) == root,
+              f"installing into {folder} wrote into C:\\windows, Program Files or C:\\")
         said.append(f"{folder}: status 3")
     check(sorted(os.listdir(m.unix(r"C:\windows"))) == windows, "C:\\windows changed")
     # Each scope's install, and the other scope's installer pointed at its folder.
@@ -284,6 +353,184 @@ def system_folders(m, args):
               f"the {switch} install changed")
         uninstall(m, entry, root)
         said.append(f"{other} into the {switch} install's folder: status 3, that install whole")
+    return said
+
+
+@cases()
+def two_at_once(m, args):
+    """Two silent installs into one folder started together, as a deployment tool that
+    retries starts them: the second waits for the first and then repairs what it installed.
+    Both end with status 0, and there is one whole copy, with one record, and one entry."""
+    folder = r"C:\Programy\semafor"
+    first = start(m, args.installer, "/S", *folder_switch(folder))
+    time.sleep(0.03)
+    second = start(m, args.installer, "/S", *folder_switch(folder))
+    try:
+        statuses = [first.wait(timeout=240), second.wait(timeout=240)]
+    finally:
+        for process in (first, second):
+            if process.poll() is None:
+                process.kill()
+    check(statuses == [DONE, DONE], f"the two installs ended with statuses {statuses}")
+    entry = check_installed(m, folder)
+    check_whole(m, folder)
+    uninstall(m, entry, "HKLM")
+    return f"two installs into {folder} 30 ms apart: statuses 0 and 0, one whole copy"
+
+
+@cases()
+def damaged_record(m, args):
+    """A record that does not add up (more files counted than it lists, as two runs at once
+    left it; a count that is no number) is never acted on: the uninstaller removes nothing
+    and says so with status 4, where it looped for ever or removed nothing and said 0. An
+    install over it repairs it, and the install then uninstalls."""
+    said = []
+    for damage, count in (("more files counted than listed", "99"), ("no number", "many")):
+        run(m, args)
+        path = os.path.join(m.unix(DEFAULT), "Uninstall.ini")
+        with open(path, encoding="latin-1") as file:
+            text = file.read()
+        files = recorded_files(m, DEFAULT)
+        with open(path, "w", encoding="latin-1") as file:
+            file.write(text.replace(f"Files={len(files)}", f"Files={count}"))
+        before = contents(m, DEFAULT)
+        status = m.wine_status(DEFAULT + r"\Uninstall.exe", "/S", *("_?=" + DEFAULT).split(),
+                               timeout=60)
+        check(status == NOT_WRITTEN, f"{damage}: the uninstaller ended with status {status}")
+        check(contents(m, DEFAULT) == before, f"{damage}: the uninstaller changed the files")
+        check(m.registry("HKLM", UNINSTALL_KEY) is not None,
+              f"{damage}: the uninstaller took the entry")
+        run(m, args, when=f"installing over the record with {damage}")
+        entry = check_installed(m, DEFAULT)
+        check_whole(m, DEFAULT)
+        uninstall(m, entry, "HKLM")
+        said.append(f"{damage}: the uninstaller ended with status 4 and removed nothing; "
+                    "installed over, then uninstalled")
+    return said
+
+
+@cases()
+def failed_upgrade_keeps_record(m, args):
+    """An upgrade in place that cannot write a file (its folder is a file of the user's
+    now) ends with status 4 and leaves the install before as it was, with its record: the
+    uninstall then removes it, where it found no record and left every file."""
+    run(m, args)
+    styles = os.path.join(m.unix(DEFAULT), "styles")
+    shutil.rmtree(styles)
+    theirs = {"styles": b"A file of the user's.\r\n"}
+    put(m, DEFAULT, theirs)
+    before, entry = contents(m, DEFAULT), m.registry("HKLM", UNINSTALL_KEY)
+    run(m, args, status=NOT_WRITTEN, when="upgrading where a folder of the install is a file")
+    after = contents(m, DEFAULT)
+    changed = sorted(name for name in set(before) | set(after)
+                     if before.get(name) != after.get(name))
+    check(not changed, f"the failed upgrade changed {changed}")
+    check(m.registry("HKLM", UNINSTALL_KEY) == entry, "the failed upgrade changed the entry")
+    uninstall(m, entry, "HKLM", left=sorted(theirs))
+    check_kept(m, DEFAULT, theirs, "uninstalled")
+    return ("an upgrade that could not write styles\\: status 4, the install before and its "
+            "record byte for byte as they were; then uninstalled, the user's file kept")
+
+
+@cases()
+def folders_written_oddly(m, args):
+    """A folder given with forward slashes, a trailing dot or "." is installed into as the
+    one folder it names, and the entry names it so: its uninstaller, which knows itself by
+    that folder, then takes the entry and the shortcut too."""
+    said = []
+    for given, folder in (("C:/Programy/semafor", r"C:\Programy\semafor"),
+                          (r"C:\Tools.\semafor", r"C:\Tools\semafor"),
+                          (r"C:\.\Semafor.", r"C:\Semafor")):
+        run(m, args, *folder_switch(given), when=f"installing into {given}")
+        entry = check_installed(m, folder)
+        uninstall(m, entry, "HKLM")
+        check(not os.path.exists(m.unix(SHORTCUT)), f"{given}: the shortcut is still there")
+        said.append(f"{given}: installed into {folder}, uninstalled")
+    return said
+
+
+@cases()
+def long_folders(m, args):
+    """A folder too long for the longest path of the install is refused with status 3 and
+    nothing is written, not even its parents, where it crashed or left them. A folder whose
+    parents the installer made has them taken away with it by the uninstaller."""
+    said = []
+    root = sorted(os.listdir(m.unix("C:\\")))
+    for length in (250, 300):
+        folder = "C:\\Apps\\" + "\\".join(["semafor-folder"] * 40)
+        folder = folder[:length].rstrip("\\-")
+        run(m, args, *folder_switch(folder), status=REFUSED,
+            when=f"installing into a folder of {len(folder)} characters")
+        made = sorted(set(os.listdir(m.unix("C:\\"))) - set(root))
+        check(not made, f"{len(folder)} characters: C:\\ now holds {made}")
+        said.append(f"{len(folder)} characters: status 3, nothing written")
+    folder = r"C:\Programy\Nové\semafor"
+    run(m, args, *folder_switch(folder), when=f"installing into {folder}")
+    entry = check_installed(m, folder)
+    # As Apps & features runs it: from a copy of itself, which returns at once.
+    check(m.wine_status(folder + r"\Uninstall.exe", "/S") == DONE,
+          "the uninstaller ended with a status that is not 0")
+    deadline = time.time() + 60
+    while os.path.exists(m.unix(r"C:\Programy")):
+        made = sorted(set(os.listdir(m.unix("C:\\"))) - set(root))
+        check(time.time() < deadline, f"uninstalled, C:\\ still holds {made}")
+        time.sleep(0.2)
+    check(m.registry("HKLM", UNINSTALL_KEY) is None, "the entry is still there")
+    said.append(f"{folder}: installed, and uninstalled with the folders made for it")
+    return said
+
+
+def stop_when(m, process, ready, what, timeout=120):
+    """Kills a run as a power cut or a task manager does, once `ready()` holds."""
+    deadline = time.time() + timeout
+    while not ready():
+        check(process.poll() is None, f"the run ended before {what}")
+        check(time.time() < deadline, f"the run never got to {what}")
+        time.sleep(0.005)
+    os.kill(process.pid, signal.SIGKILL)
+    process.wait()
+
+
+@cases()
+def killed_runs(m, args):
+    """An install killed while it writes the files, fresh and as an upgrade in place: the next
+    run finishes or undoes what it began, and leaves one whole copy in the folder asked for,
+    one entry, no copy put aside and no stage in the temporary folder; the uninstall then
+    leaves nothing."""
+    top = m.unix(DEFAULT)
+    said = []
+
+    def written(count):
+        return lambda: sum(len(names) for _, _, names in os.walk(top)) >= count
+
+    fresh = start(m, args.installer, "/S")
+    stop_when(m, fresh, written(4), "its fourth file")
+    check(not os.path.exists(os.path.join(top, "Uninstall.ini")), "the install had finished")
+    run(m, args, when="installing after an install that was killed")
+    entry = check_installed(m, DEFAULT)
+    check_whole(m, DEFAULT)
+    said.append(f"killed after 4 files of a fresh install: installed again into {DEFAULT}")
+
+    def moved_aside():
+        return any(re.search(r"\.ns\w+\.tmp$", name) for _, _, names in os.walk(top)
+                   for name in names)
+
+    upgrade = start(m, args.installer, "/S")
+    stop_when(m, upgrade, moved_aside, "a file moved aside")
+    run(m, args, when="repairing after an upgrade that was killed")
+    entry = check_installed(m, DEFAULT)
+    check_whole(m, DEFAULT)
+    check(stopped_stages(m) == [], f"left in the temporary folder: {stopped_stages(m)}")
+    said.append("killed once it moved a file aside while upgrading: repaired, no copy left")
+
+    upgrade = start(m, args.installer, "/S")
+    stop_when(m, upgrade, moved_aside, "a file moved aside")
+    status = m.wine_status(DEFAULT + r"\Uninstall.exe", "/S", *("_?=" + DEFAULT).split())
+    check(status == DONE, f"uninstalling after an upgrade that was killed: status {status}")
+    left = sorted(name for _, _, names in os.walk(top) for name in names)
+    check(left in ([], ["Uninstall.exe"]), f"uninstalled after a killed upgrade, {left} stayed")
+    check(m.registry("HKLM", UNINSTALL_KEY) is None, "the entry is still there")
+    said.append("killed the same way, then uninstalled: nothing left")
     return said
 
 

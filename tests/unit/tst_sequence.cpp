@@ -79,6 +79,10 @@ void TestSequence::ticksComeOnePeriodApart()
 
     // On this process's own clock, the k-th tick is due k periods after the start: never
     // sooner, and, over four ticks, well under twice the period each on a loaded machine.
+    // "Sooner" allows for the clocks: the timer runs on the system's timer clock, and this
+    // reads another, each to the millisecond (under Wine, a loaded machine saw a tick due at
+    // 1200 ms at 1199).
+    constexpr qint64 clockSlackMs = 4;
     QElapsedTimer clock;
     QList<qint64> at;
     QObject listening; // ends the connection with this function, before `at` and `clock` go
@@ -87,7 +91,7 @@ void TestSequence::ticksComeOnePeriodApart()
     runTicks(4);
     QCOMPARE(at.size(), 4);
     for (qsizetype k = 0; k < at.size(); ++k)
-        QVERIFY2(at[k] >= (k + 1) * period.count(),
+        QVERIFY2(at[k] >= (k + 1) * period.count() - clockSlackMs,
                  qPrintable(QStringLiteral("tick %1 came %2 ms after the start")
                                     .arg(k + 1)
                                     .arg(at[k])));
