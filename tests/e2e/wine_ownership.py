@@ -242,6 +242,8 @@ def true_status(m, args):
     it was."""
     blocked = r"C:\blocked"
     put(m, "C:\\", {"blocked": b"A file, not a folder.\r\n"})
+    temp = m.unix(rf"C:\users\{m.user}\AppData\Local\Temp")
+    left = sorted(os.listdir(temp))
     said = []
     for before in (False, True):
         if before:
@@ -257,6 +259,9 @@ def true_status(m, args):
             else:
                 check(m.registry("HKLM", UNINSTALL_KEY) is None, "an entry was left")
                 check(not os.path.exists(m.unix(SHORTCUT)), "a shortcut was left")
+            # The run's own folder in %TEMP% goes with it, failed or not.
+            check(sorted(os.listdir(temp)) == left,
+                  f"{folder}: %TEMP% now holds {sorted(set(os.listdir(temp)) - set(left))}")
             said.append(f"{folder}{', over an install' if before else ''}: status 4, "
                         f"{'the install before whole' if before else 'nothing left'}")
     check(not os.path.isdir(m.unix(blocked)), f"{blocked} became a folder")
