@@ -17,7 +17,6 @@ import shutil
 import subprocess
 import sys
 import time
-import unicodedata
 
 from harness.cases import Cases
 from harness.checks import check
@@ -78,17 +77,6 @@ def installed_version(m, folder):
     return m.wine(folder + r"\semafor.exe", "--version").strip()
 
 
-def ansi(text):
-    """Text as Windows' best fit puts it into the Western ANSI code page: a letter it lacks
-    loses its accent."""
-    def fit(letter):
-        try:
-            return letter.encode("cp1252").decode("cp1252")
-        except UnicodeEncodeError:
-            return unicodedata.normalize("NFKD", letter)[0]
-    return "".join(fit(letter) for letter in text)
-
-
 def check_one_install(m, scope, folder, version):
     """One install for the scope, in `folder`, at `version`: its entry, its shortcut and its
     program; the scope's default folder is empty unless it is that one, and the other scope
@@ -104,11 +92,10 @@ def check_one_install(m, scope, folder, version):
     default = default.format(user=m.user)
     check(default == folder or not os.path.exists(m.unix(default)),
           f"{scope}: a second copy in {default}")
-    # Read back under Wine, a shortcut's path has its letters in the ANSI code page only, as
-    # Windows fits others in ("ť" as "t"); the rest must be the program's.
+    # The file the shortcut names, in whichever form it keeps the path: the program.
     program = (folder + r"\semafor.exe").lower()
     target = m.info("shortcut", shortcut.format(user=m.user)).lower()
-    check(target in (program, ansi(program)), f"{scope}: the shortcut starts {target}")
+    check(target == program, f"{scope}: the shortcut starts {target}")
     other = "HKCU" if root == "HKLM" else "HKLM"
     check(m.registry(other, UNINSTALL_KEY) is None, f"{scope}: an entry in {other} too")
     return entry

@@ -148,8 +148,13 @@ int shortcutTarget(const char *path)
         || FAILED(file->Load(wide(path).c_str(), STGM_READ))
         || FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)))
         fail("cannot read the shortcut");
+    // The file it names, whichever form of its path it keeps: a path that names no file is
+    // printed as it is, and then matches no program.
+    wchar_t longPath[MAX_PATH] = {};
+    const DWORD length = GetLongPathNameW(target, longPath, MAX_PATH);
+    const wchar_t *named = length > 0 && length < MAX_PATH ? longPath : target;
     char utf8[MAX_PATH * 4];
-    WideCharToMultiByte(CP_UTF8, 0, target, -1, utf8, sizeof utf8, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, named, -1, utf8, sizeof utf8, nullptr, nullptr);
     std::printf("%s\n", utf8);
     file->Release();
     link->Release();
