@@ -384,6 +384,29 @@ def two_at_once(m, args):
 
 
 @cases()
+def installed_after_uninstall_in_place(m, args):
+    """Installed again into the folder of an uninstall run in place, before whoever waited for
+    it deleted the uninstaller it leaves: that folder is semafor's, not someone else's, and
+    the install goes there, not into a folder "semafor" inside it."""
+    run(m, args)
+    uninstaller = os.path.join(m.unix(DEFAULT), "Uninstall.exe")
+    with open(uninstaller, "rb") as file:
+        kept = file.read()
+    status = m.wine_status(DEFAULT + r"\Uninstall.exe", "/S", *("_?=" + DEFAULT).split())
+    check(status == DONE, f"the uninstall ended with status {status}")
+    # As it is left where Windows does not let it delete itself.
+    put(m, DEFAULT, {"Uninstall.exe": kept})
+    check(sorted(contents(m, DEFAULT)) == ["Uninstall.exe"],
+          f"uninstalled, {DEFAULT} holds {sorted(contents(m, DEFAULT))}")
+    run(m, args, when="installing where the uninstaller was left")
+    entry = check_installed(m, DEFAULT)
+    check_whole(m, DEFAULT)
+    uninstall(m, entry, "HKLM")
+    return (f"installed again into {DEFAULT}, which held only the uninstaller left by an "
+            "uninstall run in place: there, not nested")
+
+
+@cases()
 def damaged_record(m, args):
     """A record that does not add up (more files counted than it lists, as two runs at once
     left it; a count that is no number) is never acted on: the uninstaller removes nothing
