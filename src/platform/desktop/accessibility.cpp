@@ -33,10 +33,6 @@ QAccessibleInterface *accessibleInterface(const QString &className, QObject *obj
     // description and the extents reach assistive technology as any widget's do.
     if (className == QLatin1StringView("TImage"))
         return new QAccessibleWidget(static_cast<TImage *>(object), QAccessible::Graphic);
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    if (className == QLatin1StringView("TNotification"))
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
-#endif
     if (className == QLatin1StringView("QWidget") && static_cast<QWidget *>(object)->isWindow())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;

@@ -5,8 +5,8 @@
 #define PLATFORM_DESKTOP_ACCESSIBILITY_H
 
 // Presents the layer's controls to assistive technology as what they are: a TImage as an
-// image, a notification as a notification, and a plain top-level QWidget as a frame (Qt
-// presents all three as fillers). Call it once the application object exists; calling it again
+// image, and a plain top-level QWidget as a frame (Qt presents both as fillers). What a
+// backend adds of its own, it presents itself. Call it once the application object exists; calling it again
 // changes nothing.
 void installAccessibleFactory();
 

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 
 namespace {
 
@@ -25,10 +26,24 @@ private:
     QWidget *m_subject;
 };
 #else
+// Qt presents a QWidget as a filler, which screen readers keep quiet about. Asked for each class
+// of an object, this answers for a notification alone, told by its type.
+QAccessibleInterface *notificationInterface(const QString &, QObject *object)
+{
+    if (auto *notification = qobject_cast<TNotification *>(object))
+        return new QAccessibleWidget(notification, QAccessible::Notification);
+    return nullptr;
+}
+
 class AccessibleTeller : public backend::Teller
 {
 public:
-    explicit AccessibleTeller(QWidget *subject) : m_notification(new TNotification(subject)) { }
+    explicit AccessibleTeller(QWidget *subject)
+    {
+        static const bool presented = (QAccessible::installFactory(notificationInterface), true);
+        Q_UNUSED(presented);
+        m_notification = new TNotification(subject);
+    }
 
     void tell(const QString &text) override
     {
@@ -38,7 +53,7 @@ public:
     }
 
 private:
-    QWidget *m_notification;
+    QWidget *m_notification = nullptr;
 };
 #endif
 
