@@ -8,7 +8,7 @@
 
 #include "paintrecorder.h"
 #include "semafor.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "platform/backend.h"
-#include "platform/desktop/accessibility.h"
-#include "platform/desktop/commandline.h"
-#include "platform/desktop/startup.h"
+#include "platform/windowing/accessibility.h"
+#include "platform/windowing/commandline.h"
+#include "platform/windowing/startup.h"
 #include "semafor.h"
 
 #include <QIcon>

@@ -9,15 +9,15 @@ TCanvas::TCanvas(Recipient recipient) : m_recipient(std::move(recipient)) { }
 
 void TCanvas::fillRect(int left, int top, int right, int bottom)
 {
-    record(TShape::Kind::Rectangle, left, top, right, bottom);
+    record(Shape::Kind::Rectangle, left, top, right, bottom);
 }
 
 void TCanvas::ellipse(int left, int top, int right, int bottom)
 {
-    record(TShape::Kind::Ellipse, left, top, right, bottom);
+    record(Shape::Kind::Ellipse, left, top, right, bottom);
 }
 
-void TCanvas::record(TShape::Kind kind, int left, int top, int right, int bottom)
+void TCanvas::record(Shape::Kind kind, int left, int top, int right, int bottom)
 {
     if (right > left && bottom > top)
         m_recipient({kind, QRect(QPoint(left, top), QSize(right - left, bottom - top)), m_penColor,

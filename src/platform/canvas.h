@@ -13,7 +13,7 @@
 class TCanvas
 {
 public:
-    using Recipient = std::function<void(const TShape &)>;
+    using Recipient = std::function<void(const Shape &)>;
 
     explicit TCanvas(Recipient recipient);
 
@@ -28,7 +28,7 @@ public:
     void ellipse(int left, int top, int right, int bottom);
 
 private:
-    void record(TShape::Kind kind, int left, int top, int right, int bottom);
+    void record(Shape::Kind kind, int left, int top, int right, int bottom);
 
     Recipient m_recipient;
     TColor m_penColor = 0x000000;

@@ -12,10 +12,10 @@
 namespace {
 
 // Whether drawing `later` leaves nothing of `earlier` to be seen on a surface of `bounds`.
-bool coversEntirely(const TShape &later, const TShape &earlier, const QRect &bounds)
+bool coversEntirely(const Shape &later, const Shape &earlier, const QRect &bounds)
 {
-    if (later.kind == TShape::Kind::Ellipse)
-        return earlier.kind == TShape::Kind::Ellipse && earlier.box == later.box;
+    if (later.kind == Shape::Kind::Ellipse)
+        return earlier.kind == Shape::Kind::Ellipse && earlier.box == later.box;
     return later.box.intersected(bounds).contains(earlier.box.intersected(bounds));
 }
 
@@ -32,7 +32,7 @@ TCanvas &TImage::canvas()
             throw std::bad_alloc();
         // The surface covers the whole control from now on: no background to erase first.
         setAttribute(Qt::WA_OpaquePaintEvent);
-        m_canvas.emplace([this](const TShape &shape) { addShape(shape); });
+        m_canvas.emplace([this](const Shape &shape) { addShape(shape); });
     }
     return *m_canvas;
 }
@@ -47,19 +47,18 @@ QImage TImage::render(qreal ratio) const
     surface.setDevicePixelRatio(ratio);
     surface.fill(Qt::white);
     QPainter painter(&surface);
-    for (const TShape &shape : m_shapes)
+    for (const Shape &shape : m_shapes)
         paintShape(painter, shape);
     return surface;
 }
 
-void TImage::addShape(const TShape &shape)
+void TImage::addShape(const Shape &shape)
 {
     const QRect bounds(QPoint(0, 0), m_size);
     const QRect changed = shape.box.intersected(bounds);
     if (changed.isEmpty())
         return;
-    m_shapes.removeIf(
-            [&](const TShape &earlier) { return coversEntirely(shape, earlier, bounds); });
+    m_shapes.removeIf([&](const Shape &earlier) { return coversEntirely(shape, earlier, bounds); });
     m_shapes.append(shape);
     QPainter painter(&m_surface);
     paintShape(painter, shape);

@@ -31,7 +31,7 @@ public:
     TCanvas &canvas();
     // The pixels drawn so far, at the device pixel ratio last shown; null until the canvas
     // has first been used.
-    const QImage &picture() const { return m_surface; }
+    const QImage &surface() const { return m_surface; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,7 +39,7 @@ protected:
 private:
     // What the canvas records: the shape is kept, painted on the surface, and the box it
     // changed shown.
-    void addShape(const TShape &shape);
+    void addShape(const Shape &shape);
     // A new surface at the ratio, showing every shape kept; null when memory is short.
     QImage render(qreal ratio) const;
 
@@ -47,7 +47,7 @@ private:
     QImage m_surface;
     // Oldest first; a shape that a later one paints over entirely is dropped, so the list
     // stays as short as the picture is simple, however often it is drawn.
-    QList<TShape> m_shapes;
+    QList<Shape> m_shapes;
     std::optional<TCanvas> m_canvas;
 };
 

@@ -19,10 +19,10 @@ void fillEllipse(QPainter &painter, const QRectF &box, TColor color)
 
 } // namespace
 
-void paintShape(QPainter &painter, const TShape &shape)
+void paintShape(QPainter &painter, const Shape &shape)
 {
     const QRectF box(shape.box);
-    if (shape.kind == TShape::Kind::Rectangle) {
+    if (shape.kind == Shape::Kind::Rectangle) {
         painter.fillRect(box, toQColor(shape.brush));
         return;
     }

@@ -22,7 +22,8 @@ TREE = {
     "scripts/previous-release": "#   scripts/previous-release deb      the Debian package\n"
                                 "#   scripts/previous-release windows  the installer\n",
     "tests/e2e/linux.py": "import sys\n",
-    "tests/e2e/harness/pictures.py": 'parser.add_argument("system", choices=["linux"])\n'
+    "tests/e2e/harness/screenshots.py":
+        'parser.add_argument("system", choices=["linux"])\n'
                                      'parser.add_argument("--probe")\n'
                                      'parser.add_argument("folder")\n'
                                      'parser.add_argument("more", nargs="*")\n',
@@ -49,12 +50,12 @@ CASES = [
     ("`linux.py --list`", "`linux.py --list` (linux.py is a file of the tree, tests/e2e/linux.py, "
                           "not a command: run it by its path)"),
     ("`python3 tests/e2e/linux.py --list`", None),
-    ("`pictures.py` says where", None),
-    ("    cd tests/e2e && python3 -m harness.pictures",
-     "`python3 -m harness.pictures` (it requires system folder)"),
-    ("    python3 -m harness.pictures --probe P linux", "`python3 -m harness.pictures --probe P "
-                                                       "linux` (it requires folder)"),
-    ("    python3 -m harness.pictures linux docs", None),
+    ("`screenshots.py` says where", None),
+    ("    cd tests/e2e && python3 -m harness.screenshots",
+     "`python3 -m harness.screenshots` (it requires system folder)"),
+    ("    python3 -m harness.screenshots --probe P linux",
+     "`python3 -m harness.screenshots --probe P linux` (it requires folder)"),
+    ("    python3 -m harness.screenshots linux docs", None),
     ("`bash scripts/previous-release`",
      "`bash scripts/previous-release` (it requires deb|windows)"),
     ("`bash scripts/previous-release deb`", None),

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // Judges the signal on a snapshot of the window with the one description every test holds
-// pictures against (signalpicture.h), so that the end-to-end tests, which read the screen
+// pictures against (expectedsignal.h), so that the end-to-end tests, which read the screen
 // from outside, ask it rather than judge pixels again.
 //
 //   picture SNAPSHOT.ppm SCALE    the client area's snapshot, taken at the screen's scale
@@ -12,7 +12,7 @@
 // at a scale of 1, enlarged. Status 1, with what is wrong, when the image is not exactly the
 // signal with one lamp lit or none; status 2 on a snapshot it cannot read.
 
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QImage>
 

@@ -3,10 +3,10 @@
 
 #include "accessibilityrecorder.h"
 #include "paintrecorder.h"
-#include "platform/desktop/accessibility.h"
+#include "platform/windowing/accessibility.h"
 #include "platform/desktop/teller.h"
 #include "semafor.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QAccessible>
 #include <QMessageBox>
@@ -71,7 +71,7 @@ void TestAccessibility::controlsPresentThemselvesAsWhatTheyAre()
     QVERIFY(image->state().focusable == false);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     // What the announcements are shown by presents itself as a notification.
-    auto *notification = form.Image1->findChild<TNotification *>();
+    auto *notification = form.Image1->findChild<Notification *>();
     QVERIFY(notification);
     QCOMPARE(QAccessible::queryAccessibleInterface(notification)->role(),
              QAccessible::Notification);
@@ -128,7 +128,7 @@ void TestAccessibility::imageSaysWhichLampIsLit()
 
     // Telling changes no pixel and asks for no repaint beyond the lamps themselves.
     const int lit = litAfter(tickCount);
-    const QString mismatch = signalMismatch(form.Image1->picture(), signalColours(lit));
+    const QString mismatch = signalMismatch(form.Image1->surface(), signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QRegion lampBoxes;
     if (tickCount > 0)

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "semafor.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QTest>
 
@@ -73,14 +73,14 @@ void TestEndurance::randomClicksAndTicksKeepTheInvariants()
         QVERIFY2(running || ticks == ticksBefore, qPrintable(where + ": a tick while stopped"));
         QVERIFY2(form.Timer1->isEnabled() == running, qPrintable(where));
         QVERIFY2(VYBER_FARBY == ticks % 3 + 1, qPrintable(where));
-        QVERIFY2(litLamp(form.Image1->picture()) == litAfter(ticks), qPrintable(where));
+        QVERIFY2(litLamp(form.Image1->surface()) == litAfter(ticks), qPrintable(where));
     }
     form.Button2->click();
     const int stoppedAt = ticks;
     QTest::qWait(50);
     QCOMPARE(ticks, stoppedAt);
     QVERIFY2(ticks > 100, qPrintable(QString::number(ticks)));
-    const QString mismatch = signalMismatch(form.Image1->picture(), signalColours(litAfter(ticks)));
+    const QString mismatch = signalMismatch(form.Image1->surface(), signalColours(litAfter(ticks)));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -104,7 +104,7 @@ void TestEndurance::hundredThousandTicksLeaveThePictureRightAndMemoryFlat()
 
     // 100,000 ticks end on the 100,000th phase: red, as 100,000 = 3 x 33,333 + 1.
     QCOMPARE(VYBER_FARBY, 2);
-    const QString mismatch = signalMismatch(form.Image1->picture(), litColours(0));
+    const QString mismatch = signalMismatch(form.Image1->surface(), litColours(0));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     if (!before || !after)
         QSKIP("this C library does not tell how much memory is allocated");

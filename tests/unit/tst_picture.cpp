@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "semafor.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QTest>
 
@@ -20,25 +20,25 @@ private slots:
     void lampPartlyOffTheSurfaceIsClipped();
 
 private:
-    QImage picture() const { return form->Image1->picture(); }
+    QImage surface() const { return form->Image1->surface(); }
     std::unique_ptr<TForm1> form;
 };
 
 void TestPicture::idleSignalIsDrawnWhenTheWindowIsMade()
 {
-    const QString mismatch = signalMismatch(picture(), idleColours());
+    const QString mismatch = signalMismatch(surface(), idleColours());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    QCOMPARE(picture().format(), QImage::Format_RGB32);
+    QCOMPARE(surface().format(), QImage::Format_RGB32);
 }
 
 void TestPicture::lampRedrawnInTheSameColourChangesNothing()
 {
-    const QImage before = picture().copy();
+    const QImage before = surface().copy();
     for (TKruh *lamp : {CERVENA.get(), ORANZOVA.get(), ZELENA.get()}) {
         lamp->KRESLI();
         lamp->KRESLI();
     }
-    QCOMPARE(picture(), before);
+    QCOMPARE(surface(), before);
 }
 
 void TestPicture::lampPartlyOffTheSurfaceIsClipped_data()
@@ -51,7 +51,7 @@ void TestPicture::lampPartlyOffTheSurfaceIsClipped_data()
 void TestPicture::lampPartlyOffTheSurfaceIsClipped()
 {
     QFETCH(QPoint, centre);
-    const QImage before = picture().copy();
+    const QImage before = surface().copy();
     TKruh lamp;
     lamp.X = centre.x();
     lamp.Y = centre.y();
@@ -61,7 +61,7 @@ void TestPicture::lampPartlyOffTheSurfaceIsClipped()
     const QRect visible =
             QRect(centre - QPoint(50, 50), QSize(100, 100)).intersected(before.rect());
     QRect discBounds;
-    const QImage after = picture();
+    const QImage after = surface();
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x) {
             if (after.pixel(x, y) == qRgb(0, 0, 255))

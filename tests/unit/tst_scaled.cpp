@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "semafor.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QScreen>
 #include <QTest>
@@ -40,7 +40,7 @@ void TestScaled::pictureHoldsTheScreensOwnPixels()
     TForm1 form;
     for (int k = 0; k < tickCount; ++k)
         form.Timer1Timer(form.Timer1);
-    const QImage picture = form.Image1->picture();
+    const QImage picture = form.Image1->surface();
     QCOMPARE(picture.devicePixelRatio(), form.devicePixelRatio());
     const QString mismatch = scaledSignalMismatch(picture, signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
@@ -49,7 +49,7 @@ void TestScaled::pictureHoldsTheScreensOwnPixels()
 void TestScaled::discEdgeIsRoundAtDevicePixels()
 {
     TForm1 form;
-    const QImage picture = form.Image1->picture();
+    const QImage picture = form.Image1->surface();
     const int ratio = qRound(picture.devicePixelRatio());
     if (ratio < 2 || ratio != picture.devicePixelRatio())
         QSKIP("needs a whole device pixel ratio of 2 or more");
@@ -86,10 +86,10 @@ void TestScaled::anotherRatioIsShownCrispWithoutDrawingAgain()
     for (QScreen *screen : {other, screens.first()}) {
         form.windowHandle()->setScreen(screen);
         form.move(screen->geometry().topLeft() + QPoint(20, 20));
-        QTRY_COMPARE(form.Image1->picture().devicePixelRatio(), screen->devicePixelRatio());
+        QTRY_COMPARE(form.Image1->surface().devicePixelRatio(), screen->devicePixelRatio());
         // The program drew nothing: the phase is where the two ticks left it.
         QCOMPARE(VYBER_FARBY, 3);
-        const QImage picture = form.Image1->picture();
+        const QImage picture = form.Image1->surface();
         const QString mismatch = scaledSignalMismatch(picture, litColours(1));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // Shown from the surface made anew at the new ratio. It cannot be read back from the

@@ -3,7 +3,7 @@
 
 #include "messageboxwatcher.h"
 #include "semafor.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -38,7 +38,7 @@ private:
     // Starts the signal and stops it from inside its n-th tick, so that no further tick can
     // slip in however loaded the machine is.
     void runTicks(int count);
-    QImage picture() const { return form->Image1->picture(); }
+    QImage surface() const { return form->Image1->surface(); }
 
     std::unique_ptr<TForm1> form;
     int ticks = 0;
@@ -116,7 +116,7 @@ void TestSequence::eachTickLightsTheNextLamp()
     QFETCH(int, nextPhase);
     for (int k = 0; k < tickCount; ++k)
         form->Timer1Timer(form->Timer1);
-    const QString mismatch = signalMismatch(picture(), signalColours(lit));
+    const QString mismatch = signalMismatch(surface(), signalColours(lit));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(VYBER_FARBY, nextPhase);
 }
@@ -128,7 +128,7 @@ void TestSequence::stopBeforeTheFirstTickKeepsTheIdleSignal()
     QTest::qWait(600);
     QCOMPARE(ticks, 0);
     QCOMPARE(VYBER_FARBY, 1);
-    const QString mismatch = signalMismatch(picture(), idleColours());
+    const QString mismatch = signalMismatch(surface(), idleColours());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -147,17 +147,17 @@ void TestSequence::startingAgainContinuesWithTheNextPhase()
     QFETCH(int, litWhenStopped);
     QFETCH(int, litAfterRestart);
     runTicks(ticksBeforeStop);
-    const QImage frozen = picture().copy();
+    const QImage frozen = surface().copy();
     QString mismatch = signalMismatch(frozen, signalColours(litWhenStopped));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
     // Stopped, the picture stays exactly as it is, across several intervals.
     QTest::qWait(1000);
     QCOMPARE(ticks, ticksBeforeStop);
-    QCOMPARE(picture(), frozen);
+    QCOMPARE(surface(), frozen);
 
     runTicks(1);
-    mismatch = signalMismatch(picture(), signalColours(litAfterRestart));
+    mismatch = signalMismatch(surface(), signalColours(litAfterRestart));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -187,7 +187,7 @@ void TestSequence::refusedTimerIsReportedAndStopThenStartRecovers()
     form->Timer1->setParent(form.get());
     runTicks(1);
     QCOMPARE(messageBoxes.texts.size(), 1);
-    const QString mismatch = signalMismatch(picture(), litColours(0));
+    const QString mismatch = signalMismatch(surface(), litColours(0));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -204,7 +204,7 @@ void TestSequence::phaseOutsideTheCycleStartsAgainAtRed()
     // Read past the end of the phase table, AddressSanitizer would stop the run here.
     VYBER_FARBY = phase;
     form->Timer1Timer(form->Timer1);
-    const QString mismatch = signalMismatch(picture(), litColours(0));
+    const QString mismatch = signalMismatch(surface(), litColours(0));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     QCOMPARE(VYBER_FARBY, 2);
 }
@@ -213,13 +213,13 @@ void TestSequence::tickOnAFormWithoutLampsShowsAnErrorAndCarriesOn()
 {
     // As when FormCreate fails before making the lamps: the window is there, the lamps not.
     form->FormDestroy(form.get());
-    const QImage before = picture().copy();
+    const QImage before = surface().copy();
     MessageBoxWatcher messageBoxes;
     form->Button1->click();
     QTRY_VERIFY_WITH_TIMEOUT(messageBoxes.texts.size() >= 2, 10000);
     form->Button2->click();
     QVERIFY(messageBoxes.texts.first().contains(QStringLiteral("no lamps")));
-    QCOMPARE(picture(), before);
+    QCOMPARE(surface(), before);
     QCOMPARE(VYBER_FARBY, 1);
 }
 
@@ -249,7 +249,7 @@ void TestSequence::minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->showMinimized();
     runTicks(2);
-    const QImage reached = picture().copy();
+    const QImage reached = surface().copy();
     QString mismatch = signalMismatch(reached, litColours(1));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 
@@ -260,7 +260,7 @@ void TestSequence::minimisedWindowKeepsCyclingAndShowsThePhaseOnRestore()
     QCOMPARE(shown, reached);
     // The restore was painted from the stored picture: no tick, no drawing.
     QCOMPARE(ticks, 2);
-    QCOMPARE(picture(), reached);
+    QCOMPARE(surface(), reached);
 }
 
 QTEST_MAIN(TestSequence)

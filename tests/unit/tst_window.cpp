@@ -3,7 +3,7 @@
 
 #include "semafor.h"
 #include "screengrab.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QTest>
 
@@ -87,7 +87,7 @@ void TestWindow::resizingMovesNothingAndAddsNoScrollBars()
     form.showMaximized();
     QTRY_VERIFY(form.isMaximized());
     QCOMPARE(geometries(), laidOut);
-    QCOMPARE(form.Image1->picture().size(), pictureSize);
+    QCOMPARE(form.Image1->surface().size(), pictureSize);
 }
 
 void TestWindow::lampsAreDrawnWhileTheWindowIsBeingMade()
@@ -98,7 +98,7 @@ void TestWindow::lampsAreDrawnWhileTheWindowIsBeingMade()
     TForm1 form;
     QCOMPARE(Form1, &form);
     QVERIFY(CERVENA && ORANZOVA && ZELENA);
-    const QString mismatch = signalMismatch(form.Image1->picture(), idleColours());
+    const QString mismatch = signalMismatch(form.Image1->surface(), idleColours());
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
@@ -136,7 +136,7 @@ void TestWindow::secondFormIsRefusedAndTakesOverNothing()
     QCOMPARE(lamps, (std::array<const TKruh *, 3>{CERVENA.get(), ORANZOVA.get(), ZELENA.get()}));
     // The first window still draws on its own image.
     form.Timer1Timer(form.Timer1);
-    const QString mismatch = signalMismatch(form.Image1->picture(), litColours(0));
+    const QString mismatch = signalMismatch(form.Image1->surface(), litColours(0));
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 

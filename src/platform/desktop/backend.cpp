@@ -3,7 +3,7 @@
 
 #include "platform/backend.h"
 
-#include "platform/desktop/window.h"
+#include "platform/windowing/window.h"
 
 #include <QApplication>
 #include <QMessageBox>

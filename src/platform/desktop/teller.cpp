@@ -30,7 +30,7 @@ private:
 // of an object, this answers for a notification alone, told by its type.
 QAccessibleInterface *notificationInterface(const QString &, QObject *object)
 {
-    if (auto *notification = qobject_cast<TNotification *>(object))
+    if (auto *notification = qobject_cast<Notification *>(object))
         return new QAccessibleWidget(notification, QAccessible::Notification);
     return nullptr;
 }
@@ -42,7 +42,7 @@ public:
     {
         static const bool presented = (QAccessible::installFactory(notificationInterface), true);
         Q_UNUSED(presented);
-        m_notification = new TNotification(subject);
+        m_notification = new Notification(subject);
     }
 
     void tell(const QString &text) override
@@ -65,7 +65,7 @@ std::unique_ptr<backend::Teller> backend::makeTeller(QWidget *subject)
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-TNotification::TNotification(QWidget *parent) : QWidget(parent)
+Notification::Notification(QWidget *parent) : QWidget(parent)
 {
     // Not even with its parent; and with no extents, so that a screen reader's review of the
     // screen finds nothing here.

@@ -11,12 +11,12 @@
 // Qt has no announcement before 6.8. A notification that shows up with the text, as desktop
 // notifications do, is what screen readers speak wherever the focus is; on the screen it is
 // never shown.
-class TNotification : public QWidget
+class Notification : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TNotification(QWidget *parent);
+    explicit Notification(QWidget *parent);
 };
 #endif
 

@@ -24,7 +24,7 @@ void backend::showError(const QString &message, const std::function<void()> &dis
 std::unique_ptr<backend::Teller> backend::makeTeller(QWidget *)
 {
     // Qt's accessibility in the browser tells no announcement; a live region of the page does.
-    return std::make_unique<TLiveRegion>();
+    return std::make_unique<LiveRegion>();
 }
 
 bool backend::startTimer(QTimer &timer)

@@ -3,7 +3,7 @@
 
 #include "platform/web/page.h"
 
-#include "platform/desktop/window.h"
+#include "platform/windowing/window.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -355,7 +355,7 @@ void followPage(QWidget *window, QPoint place)
     watchPixelRatio();
 }
 
-TLiveRegion::TLiveRegion()
+LiveRegion::LiveRegion()
     : m_region(val::global("document").call<val>("createElement", std::string("div")))
 {
     m_region.call<void>("setAttribute", std::string("role"), std::string("status"));
@@ -373,12 +373,12 @@ TLiveRegion::TLiveRegion()
     screen.call<void>("after", m_region);
 }
 
-TLiveRegion::~TLiveRegion()
+LiveRegion::~LiveRegion()
 {
     m_region.call<void>("remove");
 }
 
-void TLiveRegion::tell(const QString &text)
+void LiveRegion::tell(const QString &text)
 {
     // A new paragraph each time, so that the same words said again are an addition that the
     // screen reader speaks, as a text that only stays the same would not be.

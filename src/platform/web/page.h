@@ -58,14 +58,14 @@ void keepRhythmWhenShown(QTimer &timer);
 // A live region on the page: what is put into it, a screen reader says wherever the focus is.
 // Made hidden and empty before anything is said, as screen readers watch only regions that
 // were already there.
-class TLiveRegion : public backend::Teller
+class LiveRegion : public backend::Teller
 {
 public:
-    TLiveRegion();
-    ~TLiveRegion();
+    LiveRegion();
+    ~LiveRegion();
 
-    TLiveRegion(const TLiveRegion &) = delete;
-    TLiveRegion &operator=(const TLiveRegion &) = delete;
+    LiveRegion(const LiveRegion &) = delete;
+    LiveRegion &operator=(const LiveRegion &) = delete;
 
     void tell(const QString &text) override;
 

@@ -3,7 +3,7 @@
 
 #include "platform/canvas.h"
 #include "platform/shape.h"
-#include "signalpicture.h"
+#include "expectedsignal.h"
 
 #include <QPainter>
 #include <QTest>
@@ -20,7 +20,7 @@ struct Surface
     }
     QImage image;
     QList<QRect> handedOver; // the boxes of the shapes the canvas handed over
-    TCanvas canvas{[this](const TShape &shape) {
+    TCanvas canvas{[this](const Shape &shape) {
         handedOver.append(shape.box);
         QPainter painter(&image);
         paintShape(painter, shape);

@@ -22,11 +22,11 @@ void TestImage::surfaceIsMadeOnFirstUseWithTheControlsSize()
 {
     TImage image;
     image.resize(321, 234);
-    QVERIFY(image.picture().isNull());
+    QVERIFY(image.surface().isNull());
 
     TCanvas &canvas = image.canvas();
-    QCOMPARE(image.picture().size(), QSize(321, 234));
-    QCOMPARE(image.picture().format(), QImage::Format_RGB32);
+    QCOMPARE(image.surface().size(), QSize(321, 234));
+    QCOMPARE(image.surface().format(), QImage::Format_RGB32);
     QCOMPARE(canvas.brushColor(), TColor(0xFFFFFF));
     QCOMPARE(canvas.penColor(), TColor(0));
     // Later resizing does not replace the surface and what was drawn on it.
@@ -34,8 +34,8 @@ void TestImage::surfaceIsMadeOnFirstUseWithTheControlsSize()
     canvas.fillRect(0, 0, 1, 1);
     image.resize(100, 100);
     QCOMPARE(&image.canvas(), &canvas);
-    QCOMPARE(image.picture().size(), QSize(321, 234));
-    QCOMPARE(image.picture().pixel(0, 0), qRgb(0, 0, 0));
+    QCOMPARE(image.surface().size(), QSize(321, 234));
+    QCOMPARE(image.surface().pixel(0, 0), qRgb(0, 0, 0));
 }
 
 void TestImage::showsTheSurfaceOneToOneAfterBeingHiddenAndShown()
@@ -56,7 +56,7 @@ void TestImage::showsTheSurfaceOneToOneAfterBeingHiddenAndShown()
     window.showMinimized();
     window.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(shownOnScreen(&image), image.picture());
+    QTRY_COMPARE(shownOnScreen(&image), image.surface());
 }
 
 void TestImage::drawingRepaintsOnlyTheChangedBox()

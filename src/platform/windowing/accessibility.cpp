@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/desktop/accessibility.h"
+#include "platform/windowing/accessibility.h"
 
 #include "platform/image.h"
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/desktop/window.h"
+#include "platform/windowing/window.h"
 
 #include <QScreen>
 #include <QTest>

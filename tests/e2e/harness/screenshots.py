@@ -1,16 +1,16 @@
 # SPDX-FileCopyrightText: 2026 The semafor developers
 # SPDX-License-Identifier: MIT
 
-"""The README's pictures of the real program, made with the harness (scripts/pictures runs
+"""The README's screenshots of the real program, made with the harness (scripts/screenshots runs
 it):
 
-    python3 -m harness.pictures linux --program PATH --probe XPROBE DIR
+    python3 -m harness.screenshots linux --program PATH --probe XPROBE DIR
         DIR/screenshot.png (the idle window), DIR/screenshot-2x.png (the same at a scale of 2)
         and DIR/cycle.gif (one cycle at its real pace)
-    python3 -m harness.pictures windows --installer SETUP.exe --winprobe WINPROBE.exe DIR
+    python3 -m harness.screenshots windows --installer SETUP.exe --winprobe WINPROBE.exe DIR
         installed under Wine, with Windows frames: DIR/windows.png (idle) and
         DIR/windows-running.png (stopped with amber lit)
-    python3 -m harness.pictures web --package ZIP DIR
+    python3 -m harness.screenshots web --package ZIP DIR
         the page in headless Chromium, as a 960 x 720 browser window shows it: DIR/web.png
 """
 import argparse
@@ -92,7 +92,7 @@ def web(tools, folder):
 
 
 def main():
-    parser = argparse.ArgumentParser(description="The README's pictures of the real program")
+    parser = argparse.ArgumentParser(description="The README's screenshots of the real program")
     parser.add_argument("system", choices=["linux", "windows", "web"])
     for option in ("program", "probe", "installer", "winprobe", "package"):
         parser.add_argument("--" + option)

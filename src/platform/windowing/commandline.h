@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#ifndef PLATFORM_DESKTOP_COMMANDLINE_H
-#define PLATFORM_DESKTOP_COMMANDLINE_H
+#ifndef PLATFORM_WINDOWING_COMMANDLINE_H
+#define PLATFORM_WINDOWING_COMMANDLINE_H
 
 #include <QCommandLineParser>
 #include <QString>
@@ -31,4 +31,4 @@ private:
     QCommandLineOption m_version;
 };
 
-#endif // PLATFORM_DESKTOP_COMMANDLINE_H
+#endif // PLATFORM_WINDOWING_COMMANDLINE_H

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/desktop/commandline.h"
+#include "platform/windowing/commandline.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

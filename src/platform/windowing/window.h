@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#ifndef PLATFORM_DESKTOP_WINDOW_H
-#define PLATFORM_DESKTOP_WINDOW_H
+#ifndef PLATFORM_WINDOWING_WINDOW_H
+#define PLATFORM_WINDOWING_WINDOW_H
 
 #include <QWidget>
 
@@ -27,4 +27,4 @@ void useDesktopFont(QWidget *window);
 // knows it before the window is shown.
 void keepOnScreen(QWidget *window);
 
-#endif // PLATFORM_DESKTOP_WINDOW_H
+#endif // PLATFORM_WINDOWING_WINDOW_H

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/desktop/startup.h"
+#include "platform/windowing/startup.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

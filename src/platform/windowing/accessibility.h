@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#ifndef PLATFORM_DESKTOP_ACCESSIBILITY_H
-#define PLATFORM_DESKTOP_ACCESSIBILITY_H
+#ifndef PLATFORM_WINDOWING_ACCESSIBILITY_H
+#define PLATFORM_WINDOWING_ACCESSIBILITY_H
 
 // Presents the layer's controls to assistive technology as what they are: a TImage as an
 // image, and a plain top-level QWidget as a frame (Qt presents both as fillers). What a
-// backend adds of its own, it presents itself. Call it once the application object exists; calling it again
-// changes nothing.
+// backend adds of its own, it presents itself. Call it once the application object exists;
+// calling it again changes nothing.
 void installAccessibleFactory();
 
 // Keeps off the terminal the warnings that Qt's AT-SPI bridge gives for every key event a busy
@@ -17,4 +17,4 @@ void installAccessibleFactory();
 // goes on as before. Install it after any other message handler meant to last.
 void quietenAccessibilityBridge();
 
-#endif // PLATFORM_DESKTOP_ACCESSIBILITY_H
+#endif // PLATFORM_WINDOWING_ACCESSIBILITY_H

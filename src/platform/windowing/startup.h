@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#ifndef PLATFORM_DESKTOP_STARTUP_H
-#define PLATFORM_DESKTOP_STARTUP_H
+#ifndef PLATFORM_WINDOWING_STARTUP_H
+#define PLATFORM_WINDOWING_STARTUP_H
 
 #include <QApplication>
 
@@ -27,4 +27,4 @@ public:
     std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
 };
 
-#endif // PLATFORM_DESKTOP_STARTUP_H
+#endif // PLATFORM_WINDOWING_STARTUP_H
