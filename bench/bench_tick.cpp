@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double intervalMs = 300.0;
+constexpr double intervalMs = signaldata::periodMs;
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -103,8 +103,9 @@ int main(int argc, char *argv[])
                 *std::min_element(periods.begin(), periods.end()));
     std::printf("| max period                      | %7.3f ms |\n",
                 *std::max_element(periods.begin(), periods.end()));
-    std::printf("| deviation from k x 300, median  | %7.3f ms |\n", percentile(deviations, 0.5));
-    std::printf("| deviation from k x 300, largest | %7.3f ms |\n",
+    std::printf("| deviation from k x %d, median  | %7.3f ms |\n", signaldata::periodMs,
+                percentile(deviations, 0.5));
+    std::printf("| deviation from k x %d, largest | %7.3f ms |\n", signaldata::periodMs,
                 *std::max_element(deviations.begin(), deviations.end()));
     std::printf("| ticks more than 2 ms off        | %7lld    |\n",
                 static_cast<long long>(lateTicks));

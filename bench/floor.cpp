@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
@@ -23,8 +25,9 @@ int main(int argc, char *argv[])
         QFont::insertSubstitution(QStringLiteral("Liberation Sans"), family);
 #endif
     QIcon icon;
-    for (int size : {256, 128, 64, 48, 32, 16})
-        icon.addFile(QStringLiteral(":/floor/%1.png").arg(size));
+    for (const QFileInfo &file :
+         QDir(QStringLiteral(":/floor"), QStringLiteral("*.png")).entryInfoList(QDir::Files))
+        icon.addFile(file.filePath());
     QApplication::setWindowIcon(icon);
 
     QWidget window;

@@ -7,6 +7,8 @@
 #include "platform/windowing/startup.h"
 #include "semafor.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 
 #include <cstdio>
@@ -33,8 +35,8 @@ int main(int argc, char *argv[])
             return *status;
         QApplication::setDesktopFileName(QStringLiteral(SEMAFOR_APP_ID));
         QIcon icon;
-        for (int size : {16, 32, 48, 64, 128, 256})
-            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
+        for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+            icon.addFile(file.filePath());
         QApplication::setWindowIcon(icon);
         installAccessibleFactory();
         try {

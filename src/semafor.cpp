@@ -19,9 +19,20 @@ std::int32_t VYBER_FARBY = 1;
 
 namespace {
 
+// Where the window opens, on the screen: Designer keeps only the size of a top-level form.
+constexpr QPoint formPlace(390, 102);
+
+// Each lamp's colour, idle and lit. Colours are 0x00BBGGRR, blue in the high byte and red in
+// the low one.
+constexpr TColor redIdle = 0x000088;
+constexpr TColor redLit = 0x0000FF;
+constexpr TColor amberIdle = 0x00AAFF;
+constexpr TColor amberLit = 0x00FFFF; // shown yellow
+constexpr TColor greenIdle = 0x008000;
+constexpr TColor greenLit = 0x00FF00;
+
 // The colours of the three lamps in each phase: exactly one is lit, the others are idle. The
-// last column is what a screen reader says of the picture. Colours are 0x00BBGGRR, blue in the
-// high byte and red in the low one.
+// last column is what a screen reader says of the picture.
 struct Phase
 {
     TColor red;
@@ -31,9 +42,9 @@ struct Phase
 };
 
 constexpr std::array<Phase, 3> phases = {{
-        {0x0000FF, 0x00AAFF, 0x008000, u"Svieti červená."}, // 1: red lit
-        {0x000088, 0x00FFFF, 0x008000, u"Svieti oranžová."}, // 2: amber lit, shown yellow
-        {0x000088, 0x00AAFF, 0x00FF00, u"Svieti zelená."}, // 3: green lit
+        {redLit, amberIdle, greenIdle, u"Svieti červená."}, // 1
+        {redIdle, amberLit, greenIdle, u"Svieti oranžová."}, // 2
+        {redIdle, amberIdle, greenLit, u"Svieti zelená."}, // 3
 }};
 
 // Said of the idle signal, before any phase has been shown.
@@ -73,8 +84,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
         Button1 = layout.Button1;
         Button2 = layout.Button2;
         Image1 = layout.Image1;
-        // Designer keeps only the size of a top-level form; its place is set here.
-        move(390, 102);
+        move(formPlace);
         // The window takes the keyboard focus however it gets the keyboard: activated by a
         // window manager, or only pointed at on an X server without one.
         Button1->setFocus();
@@ -104,7 +114,7 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate(QObject *)
 {
-    // Colours are 0x00BBGGRR, as in the phase table.
+    // Colours are 0x00BBGGRR, as the lamps' are.
     TCanvas &canvas = Image1->canvas();
     canvas.setBrushColor(0xFFFFFF);
     canvas.fillRect(0, 0, Image1->width(), Image1->height());
@@ -119,9 +129,9 @@ void TForm1::FormCreate(QObject *)
         lamp->FARBA = idle;
         lamp->KRESLI();
     };
-    createLamp(CERVENA, 233, 100, 0x000088);
-    createLamp(ORANZOVA, 233, 250, 0x00AAFF);
-    createLamp(ZELENA, 233, 400, 0x008000);
+    createLamp(CERVENA, 233, 100, redIdle);
+    createLamp(ORANZOVA, 233, 250, amberIdle);
+    createLamp(ZELENA, 233, 400, greenIdle);
 }
 
 void TForm1::FormDestroy(QObject *)
@@ -166,6 +176,6 @@ void TForm1::Timer1Timer(QObject *)
     ORANZOVA->KRESLI();
     ZELENA->KRESLI();
     describeSignal(phase.description);
-    if (++VYBER_FARBY > 3)
+    if (++VYBER_FARBY > int(phases.size()))
         VYBER_FARBY = 1;
 }
