@@ -707,7 +707,7 @@ def run(arguments, function, settings):
     try:
         return function(page)
     finally:
-        page.end()
+        page.close()
 
 
 def main():

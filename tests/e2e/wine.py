@@ -82,7 +82,7 @@ def accessibility_tree(m):
     check(wanted <= children, f"the window holds {sorted(children)}")
     check(image_description(tree) == IDLE_DESCRIPTION,
           f"the idle image is described as {image_description(tree)!r}")
-    check(m.close() == 0, "the program did not end cleanly")
+    check(m.close().status == 0, "the program did not end cleanly")
     return (f"UI Automation: window {WINDOW_NAME!r}, buttons {START_NAME!r} and {STOP_NAME!r}, "
             f"image {IMAGE_NAME!r} with the full description {IDLE_DESCRIPTION!r}")
 
@@ -108,7 +108,7 @@ def title_bar_icon(m):
     m.show()
     at = title_bar_shows(m.snap("window", whole_window=True), m.tools.icon)
     check(at is not None, "the title bar does not show the program's icon")
-    check(m.close() == 0, "the program did not end cleanly")
+    check(m.close().status == 0, "the program did not end cleanly")
     return f"the title bar shows the program's 16-pixel icon at {at[0]}, {at[1]}"
 
 
@@ -123,7 +123,7 @@ def described_when_stopped(m):
           f"frozen on {LAMP_NAMES[stopped_on]}, the image is described as {described!r}")
     m.click(START_BUTTON)
     time.sleep(1.5 * PERIOD_MS / 1000)
-    status = m.close()
+    status = m.close().status
     check(status == 0, f"closed mid-cycle: exit status {status}")
     return (f"frozen on {LAMP_NAMES[stopped_on]}, described as {described!r}; closed "
             "mid-cycle: exit status 0")
@@ -139,7 +139,7 @@ def notifications(m):
     told = [line.split("\t") for line in listener.communicate(timeout=60)[0].splitlines()]
     check(len(told) >= 2 and told[0][2] == LIT_DESCRIPTIONS[0]
           and told[-1][2] == LIT_DESCRIPTIONS[stopped_on], f"notifications {told}")
-    check(m.close() == 0, "the program did not end cleanly")
+    check(m.close().status == 0, "the program did not end cleanly")
     return f"UI Automation notifications: {told[0][2]!r} at the start, {told[-1][2]!r} last"
 
 
@@ -161,7 +161,7 @@ def refused_while_running(m):
           "uninstalling the running program changed its files")
     check(m.registry("HKLM", UNINSTALL_KEY) == entry, "the entry changed")
     check(os.path.exists(m.unix(SHORTCUT)), "the shortcut is gone")
-    check(m.close() == 0, "the program did not end cleanly")
+    check(m.close().status == 0, "the program did not end cleanly")
     return (f"with semafor running: install over it and uninstall both end with status 2, "
             f"{len(before)} files, the entry and the shortcut untouched")
 
@@ -229,7 +229,7 @@ def run(args, case, _):
             said = case(m)
             # The next case comes back to this machine: the program ends as a user ends it.
             if m.app and m.app.poll() is None:
-                check(m.close() == 0, "the program did not end cleanly")
+                check(m.close().status == 0, "the program did not end cleanly")
             return said
     finally:
         if case is uninstalled:

@@ -56,7 +56,7 @@ def custom_folder_at_high_dpi(m, args):
         shot = m.snap("dense")
         inks.append(f"{name} at 144 dpi: "
                     + check_caption(shot, name, button, m.unclipped_captions(FOLDER), 1.5))
-    check(m.close(app) == 0, "the program did not end cleanly")
+    check(m.close(app).status == 0, "the program did not end cleanly")
     uninstall(m, entry, "HKLM")
     return (f"at 144 dpi, installed into {FOLDER} with /D=; the window rectangle {m.outer} on "
             f"the 1280 x 1024 desktop; {', '.join(inks)}; uninstalled, nothing left")

@@ -38,15 +38,18 @@ def captions_whole(s):
 
 
 def cycle(s):
-    """Start runs red, amber, green, red... one lamp lit, a period apart."""
     s.show()
     return check_cycle(s)
 
 
 def stop_and_start_again(s):
-    """Stop freezes the picture; start again continues with the next phase."""
     s.show()
     return check_stop_and_start_again(s)
+
+
+# Each says what it checks in the words of the check it runs.
+cycle.__doc__ = check_cycle.__doc__
+stop_and_start_again.__doc__ = check_stop_and_start_again.__doc__
 
 
 # The keys that press the focused button, by the name of their case.

@@ -12,9 +12,9 @@ import zipfile
 
 from harness.browser import Server
 from harness.checks import Failure, check
-from harness.probes import check_caption, judge_picture, read_captions
-from harness.screen import Screen
-from harness.signal import BUTTONS, LAMP_CENTRES, SIZE
+from harness.probes import judge_picture, read_captions
+from harness.screen import Closed, Screen
+from harness.signal import LAMP_CENTRES, SIZE
 
 # The DOM elements Qt 6.8 makes for its screen and the window, in a shadow root of the page's
 # screen area.
@@ -182,16 +182,14 @@ class Page(Screen):
             return done.returncode, done.stdout + done.stderr
         return judge_picture(run_probe, snapshot, self.scale)
 
-    def caption_verdicts(self, snapshot):
-        """Both captions, against the captions probe run on this machine: the page's font is
-        Liberation Sans, as the probe's."""
+    def captions(self):
+        """The captions probe run on this machine: the page's font is Liberation Sans, as the
+        probe's."""
         folder = tempfile.mkdtemp(dir=self.work)
         listing = subprocess.run([self.tools.captions, folder], check=True, capture_output=True,
                                  text=True,
                                  env={**os.environ, "QT_QPA_PLATFORM": "offscreen"}).stdout
-        captions = read_captions(folder, listing)
-        return ", ".join(check_caption(snapshot, name, button, captions, self.scale)
-                         for name, button in BUTTONS.items())
+        return read_captions(folder, listing)
 
     def page_time(self):
         """The page's clock, which the watch's readings are timed by, in ms."""
@@ -265,10 +263,13 @@ class Page(Screen):
         """A watch on the lamps, started now, whose readings() are those of the next `ms`."""
         return Recording(self.browser, None, ms)
 
-    def end(self):
-        """Closes the window and ends the server."""
+    def close(self):
+        """Closes the browser's window, and with it the page, and ends the server: a page has
+        no exit status."""
+        at = time.time()
         self.browser.close()
         self.server.close()
+        return Closed(None, time.time() - at)
 
 
 class Recording:

@@ -5,6 +5,14 @@
 session (harness.xsession), the Wine machine (harness.wine) or the browser's page
 (harness.page) each implement it. Places are in the window's logical pixels; times are in ms
 on the clock that the screen's watches read by."""
+from collections import namedtuple
+
+from harness.probes import check_caption
+from harness.signal import BUTTONS
+
+# How a window's program ended once its window was closed: its exit status (None where there is
+# none, as for a page) and how long after the close, in seconds.
+Closed = namedtuple("Closed", "status seconds")
 
 
 class Screen:
@@ -14,6 +22,10 @@ class Screen:
 
     def show(self):
         """Starts the program and waits until its window shows the idle signal."""
+        raise NotImplementedError
+
+    def close(self):
+        """Closes the window as its user does, and waits for the program to end: Closed."""
         raise NotImplementedError
 
     def title(self):
@@ -34,9 +46,17 @@ class Screen:
         whole scale above 1, the mixed blocks on the red lamp's edge (None at 1)."""
         raise NotImplementedError
 
-    def caption_verdicts(self, snapshot):
-        """Both captions judged on a snapshot: what was seen, or a failure."""
+    def captions(self):
+        """How the captions probe draws each caption with nothing to clip it, run where the
+        program runs, with the font it finds there: harness.probes.read_captions's answer."""
         raise NotImplementedError
+
+    def caption_verdicts(self, snapshot):
+        """Both captions judged on a snapshot against the probe's: what was seen, or a
+        failure."""
+        captions = self.captions()
+        return ", ".join(check_caption(snapshot, name, button, captions, self.scale)
+                         for name, button in BUTTONS.items())
 
     def click(self, button):
         """Clicks the middle of a control (x, y, width, height); gives when it began."""

@@ -87,7 +87,7 @@ def web(tools, folder):
             page.show()
             browser.screenshot(os.path.join(folder, "web.png"), (0, 0, 960, 720))
         finally:
-            page.end()
+            page.close()
     return f"wrote web.png in {folder}"
 
 

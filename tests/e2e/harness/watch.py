@@ -3,8 +3,8 @@
 
 """The watch on the lamps: a screen probe (xprobe or winprobe) reads the lamps' centres and
 tells each change with its time; these read the signal's state and order off what it saw. A
-session here is anything with changes(), watch() and click(): the program on Xvfb, or under
-Wine."""
+session here is a screen (harness.screen): the program on Xvfb, under Wine, or the page in a
+browser."""
 import subprocess
 
 from harness.checks import check

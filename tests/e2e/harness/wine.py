@@ -18,9 +18,9 @@ import time
 
 from harness.checks import Failure, Skip, check, now_ms
 from harness.installs import SHORTCUT
-from harness.probes import check_caption, judge_picture, read_captions
-from harness.screen import Screen
-from harness.signal import BUTTONS, IDLE_COLOURS, LAMP_CENTRES, TITLE
+from harness.probes import judge_picture, read_captions
+from harness.screen import Closed, Screen
+from harness.signal import IDLE_COLOURS, LAMP_CENTRES, TITLE
 from harness.watch import CHANGES_TIMEOUT_MS, Watch
 from harness.xserver import start_xvfb
 
@@ -218,14 +218,13 @@ class Machine(Screen):
                                            self.windows_path(args[0]), *args[1:]),
             snapshot, self.scale)
 
-    def caption_verdicts(self, snapshot):
-        """Both captions whole, in Tahoma, Windows' UI font, against the captions probe run
-        with the Qt installed beside the program."""
+    def captions(self):
+        """The captions probe run with the Qt installed beside the program, in Tahoma,
+        Windows' UI font."""
         captions = self.unclipped_captions(self.folder)
         check(captions["Button1"][0] == "Tahoma", f"the captions ask for {captions}, not "
               "Tahoma, Windows' UI font under Wine")
-        return ", ".join(check_caption(snapshot, name, button, captions, self.scale)
-                         for name, button in BUTTONS.items())
+        return captions
 
     def focus(self):
         """As a user leaves it after starting the program: the desktop focused, so that Wine
@@ -315,11 +314,12 @@ class Machine(Screen):
                       str(CHANGES_TIMEOUT_MS), *(f"{x},{y}" for x, y in LAMP_CENTRES)], self.env)
 
     def close(self, process=None):
-        """Closes the window as its title bar's close button does; gives the exit status of
-        `process`, by default the program started last."""
+        """Closes the window as its title bar's close button does, and waits for `process`,
+        by default the program started last."""
         process = process or self.app
+        at = now_ms()
         self.info("close", TITLE)
         try:
-            return process.wait(timeout=15)
+            return Closed(process.wait(timeout=15), (now_ms() - at) / 1000.0)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end after being closed")

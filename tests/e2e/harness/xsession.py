@@ -10,9 +10,9 @@ import subprocess
 import tempfile
 
 from harness.checks import Failure, now_ms
-from harness.probes import check_caption, judge_picture, read_captions
-from harness.screen import Screen
-from harness.signal import BUTTONS, IDLE_COLOURS, LAMP_CENTRES, TITLE
+from harness.probes import judge_picture, read_captions
+from harness.screen import Closed, Screen
+from harness.signal import IDLE_COLOURS, LAMP_CENTRES, TITLE
 from harness.watch import CHANGES_TIMEOUT_MS, Watch
 from harness.xserver import start_xvfb
 
@@ -125,12 +125,10 @@ class Session(Screen):
             return result.returncode, result.stdout + result.stderr
         return judge_picture(run_probe, snapshot, self.scale)
 
-    def caption_verdicts(self, snapshot):
-        """Both captions on a snapshot, against the captions probe run as the program runs."""
+    def captions(self):
+        """The captions probe run as the program runs."""
         folder = tempfile.mkdtemp(dir=self.runtime)
-        captions = read_captions(folder, self.run(self.tools.captions, folder))
-        return ", ".join(check_caption(snapshot, name, button, captions, self.scale)
-                         for name, button in BUTTONS.items())
+        return read_captions(folder, self.run(self.tools.captions, folder))
 
     def close(self):
         at = now_ms()
@@ -139,4 +137,4 @@ class Session(Screen):
             status = self.app.wait(timeout=10)
         except subprocess.TimeoutExpired:
             raise Failure("the program did not end after being closed")
-        return status, (now_ms() - at) / 1000.0
+        return Closed(status, (now_ms() - at) / 1000.0)
