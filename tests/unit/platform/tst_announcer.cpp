@@ -3,25 +3,22 @@
 
 #include "platform/announcer.h"
 
-#include "accessibilityrecorder.h"
+#include "standinbackend.h"
 
 #include <QTest>
 #include <QTimer>
 
 using namespace std::chrono_literals;
 
-// What a screen reader is told to say, recorded where Qt hands it to the platform's bridge; the
-// bridge that carries it is checked end to end over AT-SPI.
+// What a screen reader is told to say, as the layer hands it to its backend (a stand-in that
+// keeps it); how the desktop's backend tells it is checked with the program, and end to end
+// over AT-SPI.
 class TestAnnouncer : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        if (!AccessibilityRecorder::available())
-            QSKIP("this platform has no accessibility to hand events to");
-    }
+    void init() { standin::clear(); }
 
     void changesAreToldWhenTheyStartAndWhereTheyRest_data();
     void changesAreToldWhenTheyStartAndWhereTheyRest();
@@ -70,18 +67,17 @@ void TestAnnouncer::changesAreToldWhenTheyStartAndWhereTheyRest()
     TAnnouncer announcer(&subject, never);
     QTimer *settling = settlingTimer(announcer);
     QVERIFY(settling);
-    AccessibilityRecorder events;
     // Changes that come while the settling time runs: only the first is told at once.
     for (const QString &change : std::as_const(changes)) {
         announcer.announce(change);
-        QCOMPARE(events.told(), told.mid(0, 1));
+        QCOMPARE(standin::told(), told.mid(0, 1));
         QVERIFY(settling->isActive());
     }
     settle(settling);
-    QCOMPARE(events.told(), told);
+    QCOMPARE(standin::told(), told);
     // Told once: nothing is left to tell when they have rested.
     QCoreApplication::processEvents();
-    QCOMPARE(events.told(), told);
+    QCOMPARE(standin::told(), told);
 }
 
 void TestAnnouncer::eachChangeStartsTheSettlingTimeAgain()
@@ -107,15 +103,14 @@ void TestAnnouncer::changesAfterARestStartAgain()
     TAnnouncer announcer(&subject, never);
     QTimer *settling = settlingTimer(announcer);
     QVERIFY(settling);
-    AccessibilityRecorder events;
     announcer.announce(QStringLiteral("a"));
     announcer.announce(QStringLiteral("b"));
     settle(settling);
-    QCOMPARE(events.told(), (QStringList{"a", "b"}));
+    QCOMPARE(standin::told(), (QStringList{"a", "b"}));
     announcer.announce(QStringLiteral("c"));
-    QCOMPARE(events.told(), (QStringList{"a", "b", "c"}));
+    QCOMPARE(standin::told(), (QStringList{"a", "b", "c"}));
     settle(settling);
-    QCOMPARE(events.told(), (QStringList{"a", "b", "c", "c"}));
+    QCOMPARE(standin::told(), (QStringList{"a", "b", "c", "c"}));
 }
 
 QTEST_MAIN(TestAnnouncer)

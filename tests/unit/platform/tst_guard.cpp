@@ -3,12 +3,12 @@
 
 #include "platform/guard.h"
 
-#include "messageboxwatcher.h"
+#include "standinbackend.h"
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -36,6 +36,12 @@ class TestGuard : public QObject
     Q_OBJECT
 
 private slots:
+    void init()
+    {
+        standin::clear();
+        standin::holdErrors(false);
+    }
+
     void errorIsShownAndTheProgramCarriesOn_data();
     void errorIsShownAndTheProgramCarriesOn();
     void errorsWhileOneIsShownDoNotStackBoxes();
@@ -62,10 +68,9 @@ void TestGuard::errorIsShownAndTheProgramCarriesOn()
     QObject::connect(&button, &QPushButton::clicked, &handlers,
                      guarded(&handlers, &Failing::Click, &button));
 
-    MessageBoxWatcher messageBoxes;
     for (int click = 1; click <= 2; ++click) {
         button.click();
-        QCOMPARE(messageBoxes.texts, QStringList(click, message));
+        QCOMPARE(standin::errorsShown(), QStringList(click, message));
         QCOMPARE(handlers.calls, click);
         QCOMPARE(handlers.lastSender, &button);
     }
@@ -79,15 +84,13 @@ void TestGuard::errorsWhileOneIsShownDoNotStackBoxes()
     QObject::connect(&button, &QPushButton::clicked, &handlers,
                      guarded(&handlers, &Failing::Click, &button));
 
-    // While the first box waits for its answer, the handler fails four times more.
-    int mostOpenAtOnce = 0;
+    // While the first error waits for its answer, as a modal box does, the handler fails four
+    // times more.
+    standin::holdErrors(true);
     bool clickPending = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        int open = 0;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            open += qobject_cast<QMessageBox *>(widget) && widget->isVisible() ? 1 : 0;
-        mostOpenAtOnce = std::max(mostOpenAtOnce, open);
+        const int open = standin::errorsOpen();
         if (open > 0 && handlers.calls < 5 && !clickPending) {
             clickPending = true;
             QTimer::singleShot(0, &button, [&] {
@@ -95,13 +98,14 @@ void TestGuard::errorsWhileOneIsShownDoNotStackBoxes()
                 button.click();
             });
         } else if (open > 0 && handlers.calls >= 5) {
-            qobject_cast<QMessageBox *>(QApplication::activeModalWidget())->accept();
+            standin::answerError();
         }
     });
     watch.start(20);
     button.click();
     QCOMPARE(handlers.calls, 5);
-    QCOMPARE(mostOpenAtOnce, 1);
+    QCOMPARE(standin::mostErrorsOpen(), 1);
+    QCOMPARE(standin::errorsShown(), QStringList{QStringLiteral("again")});
 }
 
 QTEST_MAIN(TestGuard)
