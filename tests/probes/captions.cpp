@@ -13,7 +13,7 @@
 // The family drawn is the one the font database matched: where the one asked for is missing,
 // another stands in, and its captions are not the ones the window was laid out for.
 
-#include "platform/windowing/window.h"
+#include "platform/windowing/desktopfont.h"
 #include "semafor.h"
 
 #include <QApplication>

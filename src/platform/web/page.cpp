@@ -3,7 +3,7 @@
 
 #include "platform/web/page.h"
 
-#include "platform/windowing/window.h"
+#include "platform/windowing/placement.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/windowing/window.h"
+#include "platform/windowing/placement.h"
 
 #include <QScreen>
 #include <QTest>
