@@ -98,7 +98,7 @@ const frameStyle = ".qt-window .title-bar .window-name { font-family: 'Liberatio
 // waiting behind an invisible button for a reader to find. Its buttons are then the window's
 // Tab stops from the page, each with its name and role, rather than the canvas that a reader
 // knows nothing of; the canvas keeps the keyboard Qt gives it at load, and the browser's focus
-// follows Qt's to the buttons (platform/web/page.cpp).
+// follows Qt's to the buttons (platform/web/focus.cpp).
 function tidy() {
     const shadow = screenArea.querySelector("#qt-shadow-container")?.shadowRoot;
     if (shadow) {
@@ -132,7 +132,7 @@ function tidy() {
 // keyboard trap. From the last button Tab, and from the first Shift+Tab, are kept from Qt, so
 // that the browser moves its focus on, out of the window, to the rest of the page and its own
 // controls. Tabbing back in reaches the first button, and Qt's focus follows the browser's
-// there (platform/web/page.cpp). Registered before Qt's own listeners, on the window, so as to
+// there (platform/web/focus.cpp). Registered before Qt's own listeners, on the window, so as to
 // come first. Qt gives the browser's focus to its text field for a moment whenever its own
 // moves; the window's button that last had it stands for it then.
 const isQtTextField = element => element.localName === "input"

@@ -3,7 +3,14 @@
 
 #include "platform/backend.h"
 
-#include "platform/web/page.h"
+#include "platform/web/closing.h"
+#include "platform/web/descriptions.h"
+#include "platform/web/focus.h"
+#include "platform/web/fonts.h"
+#include "platform/web/liveregion.h"
+#include "platform/web/pageplacement.h"
+#include "platform/web/rhythm.h"
+#include "platform/web/styles.h"
 
 #include <QApplication>
 #include <QMessageBox>
