@@ -8,8 +8,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 #include <QPushButton>
 #include <QScreen>
@@ -25,9 +23,8 @@ int main(int argc, char *argv[])
         QFont::insertSubstitution(QStringLiteral("Liberation Sans"), family);
 #endif
     QIcon icon;
-    for (const QFileInfo &file :
-         QDir(QStringLiteral(":/floor"), QStringLiteral("*.png")).entryInfoList(QDir::Files))
-        icon.addFile(file.filePath());
+    for (int size : {SEMAFOR_ICON_SIZES})
+        icon.addFile(QStringLiteral(":/floor/%1.png").arg(size));
     QApplication::setWindowIcon(icon);
 
     QWidget window;

@@ -7,8 +7,6 @@
 #include "platform/windowing/startup.h"
 #include "semafor.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QIcon>
 
 #include <cstdio>
@@ -35,8 +33,8 @@ int main(int argc, char *argv[])
             return *status;
         QApplication::setDesktopFileName(QStringLiteral(SEMAFOR_APP_ID));
         QIcon icon;
-        for (const QFileInfo &file : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
-            icon.addFile(file.filePath());
+        for (int size : {SEMAFOR_ICON_SIZES})
+            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size));
         QApplication::setWindowIcon(icon);
         installAccessibleFactory();
         try {
