@@ -100,7 +100,7 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.folder, exist_ok=True)
     make = {"linux": linux, "windows": windows, "web": web}[args.system]
-    return report("pictures", lambda: make(args, args.folder))
+    return report("screenshots", lambda: make(args, args.folder))
 
 
 if __name__ == "__main__":
