@@ -20,10 +20,11 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 from harness.cases import Cases
-from harness.checks import check
+from harness.checks import Skip, check
 from harness.installs import SHORTCUT, UNINSTALL_KEY, uninstall
 from harness.wine import Machine
 
@@ -505,6 +506,66 @@ def long_folders(m, args):
         time.sleep(0.2)
     check(m.registry("HKLM", UNINSTALL_KEY) is None, "the entry is still there")
     said.append(f"{folder}: installed, and uninstalled with the folders made for it")
+    return said
+
+
+class SmallDrive:
+    """A drive E: of `megabytes` for the machine: a tmpfs of that size, mounted for the case
+    alone, which takes root (the Windows stage has it in its chroot)."""
+
+    def __init__(self, m, megabytes):
+        self.m, self.megabytes = m, megabytes
+
+    def __enter__(self):
+        self.folder = tempfile.mkdtemp(prefix="semafor-drive.")
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={self.megabytes}m",
+                                  "tmpfs", self.folder], capture_output=True, text=True)
+        if mounted.returncode != 0:
+            os.rmdir(self.folder)
+            raise Skip("a small drive is a tmpfs mounted for the case, which takes root: "
+                       + mounted.stderr.strip())
+        self.link = os.path.join(self.m.prefix, "dosdevices", "e:")
+        os.symlink(self.folder, self.link)
+        return self
+
+    def __exit__(self, *_):
+        os.remove(self.link)
+        subprocess.run(["umount", self.folder], check=True)
+        os.rmdir(self.folder)
+
+
+@cases()
+def small_drives(m, args):
+    """A drive without room for semafor's files is refused before anything is written, with a
+    message that says how many MB are needed and free, where it said only that a file could
+    not be written: a fresh install, and an upgrade in place, which writes each file beside the
+    one it replaces."""
+    log = r"C:\install.log"
+    said = []
+    for megabytes, before in ((12, False), (40, True)):
+        with SmallDrive(m, megabytes) as drive:
+            folder = r"E:\semafor"
+            if before:
+                run(m, args, *folder_switch(folder), when=f"installing onto {megabytes} MB")
+                files, entry = contents(m, folder), m.registry("HKLM", UNINSTALL_KEY)
+            if os.path.exists(m.unix(log)):
+                os.remove(m.unix(log))
+            run(m, args, "/LOG=" + log, *folder_switch(folder), status=NOT_WRITTEN,
+                when=f"installing onto {megabytes} MB{' again' if before else ''}")
+            with open(m.unix(log), encoding="utf-16") as file:
+                told = file.read().strip()
+            check(re.search(r"needs \d+ MB in E:\\semafor, and its drive has \d+ MB free", told),
+                  f"{megabytes} MB: the installer said {told!r}")
+            if before:
+                check(contents(m, folder) == files, f"{megabytes} MB: the install changed")
+                check(m.registry("HKLM", UNINSTALL_KEY) == entry, "the entry changed")
+                uninstall(m, entry, "HKLM")
+            else:
+                check(os.listdir(drive.folder) == [], f"{megabytes} MB: "
+                      f"{sorted(os.listdir(drive.folder))} written on the drive")
+                check(m.registry("HKLM", UNINSTALL_KEY) is None, "an entry was made")
+            said.append(f"{megabytes} MB{', over an install' if before else ''}: status 4, "
+                        f"{told!r}")
     return said
 
 
