@@ -510,16 +510,19 @@ def long_folders(m, args):
 
 
 class SmallDrive:
-    """A drive E: of `megabytes` for the machine: a tmpfs of that size, mounted for the case
-    alone, which takes root (the Windows stage has it in its chroot)."""
+    """A drive E: of `megabytes` for the machine, with room for `entries` files and folders if
+    given: a tmpfs of that size, mounted for the case alone, which takes root (the Windows
+    stage has it in its chroot)."""
 
-    def __init__(self, m, megabytes):
-        self.m, self.megabytes = m, megabytes
+    def __init__(self, m, megabytes, entries=None):
+        self.m, self.megabytes, self.entries = m, megabytes, entries
 
     def __enter__(self):
         self.folder = tempfile.mkdtemp(prefix="semafor-drive.")
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={self.megabytes}m",
-                                  "tmpfs", self.folder], capture_output=True, text=True)
+        options = f"size={self.megabytes}m" + (f",nr_inodes={self.entries}" if self.entries
+                                                else "")
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", self.folder],
+                                 capture_output=True, text=True)
         if mounted.returncode != 0:
             os.rmdir(self.folder)
             raise Skip("a small drive is a tmpfs mounted for the case, which takes root: "
@@ -567,6 +570,28 @@ def small_drives(m, args):
             said.append(f"{megabytes} MB{', over an install' if before else ''}: status 4, "
                         f"{told!r}")
     return said
+
+
+@cases()
+def failed_install_takes_its_folders(m, args):
+    """An install that fails half-way, on a drive with room for the files but not for as many
+    of them, takes away what it wrote and the folders it made for it, up to the drive's root,
+    where it left E:\\Apps\\Tools; and no entry, no shortcut, nothing in %TEMP%."""
+    folder = r"E:\Apps\Tools\semafor"
+    temp = m.unix(rf"C:\users\{m.user}\AppData\Local\Temp")
+    left = sorted(os.listdir(temp))
+    with SmallDrive(m, 100, entries=12) as drive:
+        run(m, args, *folder_switch(folder), status=NOT_WRITTEN,
+            when=f"installing into {folder} on a drive with room for 12 entries")
+        found = sorted(os.path.relpath(os.path.join(base, name), drive.folder)
+                       for base, folders, names in os.walk(drive.folder)
+                       for name in folders + names)
+        check(found == [], f"the failed install left {found} on E:")
+    check(m.registry("HKLM", UNINSTALL_KEY) is None, "an entry was made")
+    check(not os.path.exists(m.unix(SHORTCUT)), "a shortcut was made")
+    check(sorted(os.listdir(temp)) == left,
+          f"%TEMP% now holds {sorted(set(os.listdir(temp)) - set(left))}")
+    return f"{folder}, failing after a few files: status 4, E: empty again, nothing else made"
 
 
 def stop_when(m, process, ready, what, timeout=120):
