@@ -60,6 +60,20 @@ class WebKit(BrowserWindow):
     engine = "webkit"
 
     def __init__(self, endpoint):
+        # A MiniBrowser that ends before it was shown anything of ours (a loaded machine saw two
+        # end on their blank page, "session deleted because of page crash or hang") says
+        # nothing of the page: one more is started in its place, once.
+        for attempt in (1, 2):
+            self.start(endpoint)
+            try:
+                self.command("execute/sync", {"script": "return 1", "args": []})
+                return
+            except Failure:
+                self.end_driver()
+                if attempt == 2:
+                    raise
+
+    def start(self, endpoint):
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]
@@ -174,8 +188,11 @@ class WebKit(BrowserWindow):
         try:
             self.command("", method="DELETE")
         finally:
-            self.driver.terminate()
-            try:
-                self.driver.wait(10)
-            except subprocess.TimeoutExpired:
-                self.driver.kill()
+            self.end_driver()
+
+    def end_driver(self):
+        self.driver.terminate()
+        try:
+            self.driver.wait(10)
+        except subprocess.TimeoutExpired:
+            self.driver.kill()
