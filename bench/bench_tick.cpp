@@ -6,9 +6,9 @@
 //
 //     bench_tick [ticks]      (100 by default)
 
+#include "expectedsignal.h"
 #include "paintrecorder.h"
 #include "semafor.h"
-#include "expectedsignal.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -110,9 +110,15 @@ def check_whole(m, folder, theirs=()):
           f"{sorted(files - found)}")
 
 
+def temp_folder(m):
+    """The user's temporary folder, where each run of the installer unpacks, as this side
+    names it."""
+    return m.unix(rf"C:\users\{m.user}\AppData\Local\Temp")
+
+
 def stopped_stages(m):
     """What the installer's runs left in the user's temporary folder."""
-    temp = m.unix(rf"C:\users\{m.user}\AppData\Local\Temp")
+    temp = temp_folder(m)
     return sorted(name for name in os.listdir(temp)
                   if os.path.exists(os.path.join(temp, name, "semafor.setup")))
 
@@ -243,7 +249,7 @@ def true_status(m, args):
     it was."""
     blocked = r"C:\blocked"
     put(m, "C:\\", {"blocked": b"A file, not a folder.\r\n"})
-    temp = m.unix(rf"C:\users\{m.user}\AppData\Local\Temp")
+    temp = temp_folder(m)
     left = sorted(os.listdir(temp))
     said = []
     for before in (False, True):
@@ -578,7 +584,7 @@ def failed_install_takes_its_folders(m, args):
     of them, takes away what it wrote and the folders it made for it, up to the drive's root,
     where it left E:\\Apps\\Tools; and no entry, no shortcut, nothing in %TEMP%."""
     folder = r"E:\Apps\Tools\semafor"
-    temp = m.unix(rf"C:\users\{m.user}\AppData\Local\Temp")
+    temp = temp_folder(m)
     left = sorted(os.listdir(temp))
     with SmallDrive(m, 100, entries=12) as drive:
         run(m, args, *folder_switch(folder), status=NOT_WRITTEN,

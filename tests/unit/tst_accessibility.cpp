@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #include "accessibilityrecorder.h"
-#include "paintrecorder.h"
-#include "platform/windowing/accessibility.h"
-#include "platform/desktop/teller.h"
-#include "semafor.h"
 #include "expectedsignal.h"
+#include "paintrecorder.h"
+#include "platform/desktop/teller.h"
+#include "platform/windowing/accessibility.h"
+#include "semafor.h"
 
 #include <QAccessible>
 #include <QMessageBox>

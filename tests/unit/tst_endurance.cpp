@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "semafor.h"
 #include "expectedsignal.h"
+#include "semafor.h"
 
 #include <QTest>
 

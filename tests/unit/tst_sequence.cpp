@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
+#include "expectedsignal.h"
 #include "messageboxwatcher.h"
 #include "semafor.h"
-#include "expectedsignal.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

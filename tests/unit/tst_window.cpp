@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
-#include "semafor.h"
-#include "screengrab.h"
 #include "expectedsignal.h"
+#include "screengrab.h"
+#include "semafor.h"
 
 #include <QTest>
 

@@ -10,10 +10,10 @@
 // This is where the announcements are checked under Wine, whose UI Automation neither carries
 // notification events to another process nor lets a client subscribe to them.
 
-#include "platform/windowing/accessibility.h"
-#include "semafor.h"
 #include "expectedsignal.h"
 #include "importredirect.h"
+#include "platform/windowing/accessibility.h"
+#include "semafor.h"
 
 #include <QTest>
 

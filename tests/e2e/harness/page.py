@@ -11,7 +11,7 @@ import time
 import zipfile
 
 from harness.browser import Server
-from harness.checks import Failure, check
+from harness.checks import Failure, check, now_ms
 from harness.probes import judge_picture, read_captions
 from harness.screen import Closed, Screen
 from harness.signal import LAMP_CENTRES, SIZE
@@ -266,10 +266,10 @@ class Page(Screen):
     def close(self):
         """Closes the browser's window, and with it the page, and ends the server: a page has
         no exit status."""
-        at = time.time()
+        at = now_ms()
         self.browser.close()
         self.server.close()
-        return Closed(None, time.time() - at)
+        return Closed(None, (now_ms() - at) / 1000.0)
 
 
 class Recording:

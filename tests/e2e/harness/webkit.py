@@ -74,6 +74,7 @@ class WebKit(BrowserWindow):
                     raise
 
     def start(self, endpoint):
+        """A WebKitWebDriver of this window's own, and a session of a new MiniBrowser in it."""
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
             port = probe.getsockname()[1]

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The semafor developers
 // SPDX-License-Identifier: MIT
 
+#include "expectedsignal.h"
 #include "platform/canvas.h"
 #include "platform/shape.h"
-#include "expectedsignal.h"
 
 #include <QPainter>
 #include <QTest>
