@@ -45,6 +45,10 @@ def request(url, method="GET", body=None, timeout=60):
                             f"{said.get('error', error.code)}: {said.get('message', '')}") from None
 
 
+class Ended(Failure):
+    """The browser itself is gone: no later command could succeed, and none is waited for."""
+
+
 def launch_webkit():
     """The X server the cases' browsers show on: its process, and where a case finds it. Each
     case starts a WebKitWebDriver of its own there, as one takes a single session at a time."""
@@ -60,20 +64,26 @@ class WebKit(BrowserWindow):
     engine = "webkit"
 
     def __init__(self, endpoint):
-        # A MiniBrowser that ends before it was shown anything of ours (a loaded machine saw two
-        # end on their blank page, "session deleted because of page crash or hang") says
-        # nothing of the page: one more is started in its place, once.
-        for attempt in (1, 2):
-            self.start(endpoint)
-            try:
-                self.command("execute/sync", {"script": "return 1", "args": []})
-                return
-            except Failure:
-                self.end_driver()
-                if attempt == 2:
-                    raise
+        self.endpoint, self.ours_asked, self.started_again = endpoint, False, False
+        self.start()
+        self.before_ours(lambda: self.command("execute/sync", {"script": "return 1", "args": []}))
 
-    def start(self, endpoint):
+    def before_ours(self, step):
+        """Takes a step before the browser was asked for anything of ours. A MiniBrowser that
+        ends then (a loaded machine saw them end on their blank page, before and while their
+        window was sized: "session deleted because of page crash or hang") says nothing of the
+        page: one more is started in its place, once, and the step taken again in it."""
+        try:
+            return step()
+        except Ended:
+            if self.ours_asked or self.started_again:
+                raise
+            self.started_again = True
+            self.end_driver()
+            self.start()
+            return step()
+
+    def start(self):
         """A WebKitWebDriver of this window's own, and a session of a new MiniBrowser in it."""
         with socket.socket() as probe:
             probe.bind(("127.0.0.1", 0))
@@ -84,7 +94,7 @@ class WebKit(BrowserWindow):
         # processor, on the web process's own thread, it was seen in none of 32.
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
-            env={**os.environ, "DISPLAY": endpoint["display"],
+            env={**os.environ, "DISPLAY": self.endpoint["display"],
                  "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", "WEBKIT_SKIA_CPU_PAINTING_THREADS": "0"},
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         url = f"http://127.0.0.1:{port}"
@@ -108,10 +118,10 @@ class WebKit(BrowserWindow):
             return request(f"{self.session}/{path}".rstrip("/"),
                            method or ("GET" if body is None else "POST"), body)
         except ProtocolError as error:
-            # The browser itself is gone: no later command could succeed, and none is waited
-            # for.
             if "invalid session id" in str(error):
-                raise Failure(f"WebKit's browser ended: {error}") from None
+                when = "after" if self.ours_asked else "before"
+                raise Ended(f"WebKit's browser ended, {when} it was asked for our page: "
+                            f"{error}") from None
             raise
 
     def evaluate(self, expression):
@@ -129,6 +139,7 @@ class WebKit(BrowserWindow):
         return None
 
     def navigate(self, url):
+        self.ours_asked = True
         self.command("url", {"url": url})
 
     def on_new_document(self, source):
@@ -139,6 +150,9 @@ class WebKit(BrowserWindow):
         area is that. WebDriver sets no device pixel ratio or phone in WebKitGTK."""
         if scale != 1 or mobile:
             raise Skip("WebKitGTK's WebDriver sets no device pixel ratio and emulates no phone")
+        self.before_ours(lambda: self.size_page_area(width, height))
+
+    def size_page_area(self, width, height):
         for _ in range(3):
             inner = self.evaluate("[window.innerWidth, window.innerHeight]")
             if inner == [width, height]:
