@@ -25,7 +25,7 @@ from harness.checks import Skip, check
 from harness.probes import read_ppm
 from harness.bidi import Firefox
 from harness.browser import Chromium
-from harness.webkit import WebKit
+from harness.webkit import EngineFault, WebKit
 from harness.page import SCREEN, TITLE_BAR, WINDOW, Page, unpack
 from harness.signal import (HOUSING, IDLE_COLOURS, IDLE_DESCRIPTION, IMAGE, LAMP_CENTRES,
                             LAMP_NAMES, LIT_COLOURS, LIT_DESCRIPTIONS,
@@ -701,13 +701,19 @@ class Tools:
 def run(arguments, function, settings):
     with open(arguments.browser, encoding="utf-8") as f:
         endpoint = json.load(f)
-    browser = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[endpoint["engine"]](
-        endpoint)
-    page = Page(unpack(arguments.package), Tools(arguments), browser, **settings)
-    try:
-        return function(page)
-    finally:
-        page.close()
+    engine = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[endpoint["engine"]]
+    # A browser that aborts on a fault of its own engine says nothing of the page: the case is
+    # run once more, in a new browser. Any other end of a browser still fails the case.
+    for attempt in (1, 2):
+        page = Page(unpack(arguments.package), Tools(arguments), engine(endpoint), **settings)
+        try:
+            return function(page)
+        except EngineFault as fault:
+            if attempt == 2:
+                raise
+            print(f"{fault}; the case runs again in a new browser", file=sys.stderr)
+        finally:
+            page.close()
 
 
 def main():

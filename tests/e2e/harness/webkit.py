@@ -49,6 +49,18 @@ class Ended(Failure):
     """The browser itself is gone: no later command could succeed, and none is waited for."""
 
 
+class EngineFault(Ended):
+    """The browser's web process aborted on a fault of WebKitGTK's own graphics library, which
+    says nothing of the page: WebKitGTK 2.52's Skia now and then fails to compile a shader of
+    its own ("integer is too large: 255" in its pixel conversion, "Unable to load module
+    sksl_rt_shader"), about one case in thirty on two loaded cores, with any page that draws
+    on a canvas."""
+
+
+# What WebKitGTK writes as its web process aborts on such a fault.
+SKIA_FAULTS = ("/skia/src/", "sksl_rt_shader")
+
+
 def launch_webkit():
     """The X server the cases' browsers show on: its process, and where a case finds it. Each
     case starts a WebKitWebDriver of its own there, as one takes a single session at a time."""
@@ -92,11 +104,12 @@ class WebKit(BrowserWindow):
         # GL, and then about one browser in six ends at once on "Unable to load module
         # sksl_rt_shader" (one in sixteen with painting kept on one thread). Painting on the
         # processor, on the web process's own thread, it was seen in none of 32.
+        self.log = tempfile.NamedTemporaryFile(prefix="semafor-webkit.", suffix=".log")
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
             env={**os.environ, "DISPLAY": self.endpoint["display"],
                  "WEBKIT_SKIA_ENABLE_CPU_RENDERING": "1", "WEBKIT_SKIA_CPU_PAINTING_THREADS": "0"},
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdout=subprocess.DEVNULL, stderr=self.log)
         url = f"http://127.0.0.1:{port}"
         deadline = time.monotonic() + 30
         while True:
@@ -120,6 +133,12 @@ class WebKit(BrowserWindow):
         except ProtocolError as error:
             if "invalid session id" in str(error):
                 when = "after" if self.ours_asked else "before"
+                with open(self.log.name, encoding="utf-8", errors="replace") as f:
+                    fault = next((line.strip() for line in f
+                                  if any(sign in line for sign in SKIA_FAULTS)), None)
+                if fault:
+                    raise EngineFault(f"WebKit's web process aborted in its own Skia, {when} it "
+                                      f"was asked for our page: {fault}") from None
                 raise Ended(f"WebKit's browser ended, {when} it was asked for our page: "
                             f"{error}") from None
             raise
@@ -202,6 +221,8 @@ class WebKit(BrowserWindow):
         cases."""
         try:
             self.command("", method="DELETE")
+        except Ended:
+            pass  # gone already, as closing would have it
         finally:
             self.end_driver()
 
@@ -211,3 +232,4 @@ class WebKit(BrowserWindow):
             self.driver.wait(10)
         except subprocess.TimeoutExpired:
             self.driver.kill()
+        self.log.close()
