@@ -702,18 +702,22 @@ def run(arguments, function, settings):
     with open(arguments.browser, encoding="utf-8") as f:
         endpoint = json.load(f)
     engine = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[endpoint["engine"]]
-    # A browser that aborts on a fault of its own engine says nothing of the page: the case is
-    # run once more, in a new browser. Any other end of a browser still fails the case.
+    # A browser that ends in a way that says nothing of the page is replaced, and the case run
+    # once more. Any other end of a browser still fails the case.
     for attempt in (1, 2):
-        page = Page(unpack(arguments.package), Tools(arguments), engine(endpoint), **settings)
+        browser, page = engine(endpoint), None
         try:
+            page = Page(unpack(arguments.package), Tools(arguments), browser, **settings)
             return function(page)
         except EngineFault as fault:
             if attempt == 2:
                 raise
             print(f"{fault}; the case runs again in a new browser", file=sys.stderr)
         finally:
-            page.close()
+            if page:
+                page.close()
+            else:
+                browser.close()
 
 
 def main():

@@ -50,11 +50,12 @@ class Ended(Failure):
 
 
 class EngineFault(Ended):
-    """The browser's web process aborted on a fault of WebKitGTK's own graphics library, which
-    says nothing of the page: WebKitGTK 2.52's Skia now and then fails to compile a shader of
-    its own ("integer is too large: 255" in its pixel conversion, "Unable to load module
-    sksl_rt_shader"), about one case in thirty on two loaded cores, with any page that draws
-    on a canvas."""
+    """The browser ended in a way that says nothing of the page: before it was asked for it (a
+    loaded machine saw browsers end on their blank page, "session deleted because of page crash
+    or hang"), or on a fault of WebKitGTK's own graphics library (WebKitGTK 2.52's Skia now and
+    then fails to compile a shader of its own, "integer is too large: 255" in its pixel
+    conversion or "Unable to load module sksl_rt_shader", about one case in thirty on two loaded
+    cores, with any page that draws on a canvas)."""
 
 
 # What WebKitGTK writes as its web process aborts on such a fault.
@@ -76,24 +77,8 @@ class WebKit(BrowserWindow):
     engine = "webkit"
 
     def __init__(self, endpoint):
-        self.endpoint, self.ours_asked, self.started_again = endpoint, False, False
+        self.endpoint, self.ours_asked = endpoint, False
         self.start()
-        self.before_ours(lambda: self.command("execute/sync", {"script": "return 1", "args": []}))
-
-    def before_ours(self, step):
-        """Takes a step before the browser was asked for anything of ours. A MiniBrowser that
-        ends then (a loaded machine saw them end on their blank page, before and while their
-        window was sized: "session deleted because of page crash or hang") says nothing of the
-        page: one more is started in its place, once, and the step taken again in it."""
-        try:
-            return step()
-        except Ended:
-            if self.ours_asked or self.started_again:
-                raise
-            self.started_again = True
-            self.end_driver()
-            self.start()
-            return step()
 
     def start(self):
         """A WebKitWebDriver of this window's own, and a session of a new MiniBrowser in it."""
@@ -136,9 +121,9 @@ class WebKit(BrowserWindow):
                 with open(self.log.name, encoding="utf-8", errors="replace") as f:
                     fault = next((line.strip() for line in f
                                   if any(sign in line for sign in SKIA_FAULTS)), None)
-                if fault:
-                    raise EngineFault(f"WebKit's web process aborted in its own Skia, {when} it "
-                                      f"was asked for our page: {fault}") from None
+                if fault or not self.ours_asked:
+                    raise EngineFault(f"WebKit's browser ended, {when} it was asked for our "
+                                      f"page: {fault or error}") from None
                 raise Ended(f"WebKit's browser ended, {when} it was asked for our page: "
                             f"{error}") from None
             raise
@@ -169,9 +154,6 @@ class WebKit(BrowserWindow):
         area is that. WebDriver sets no device pixel ratio or phone in WebKitGTK."""
         if scale != 1 or mobile:
             raise Skip("WebKitGTK's WebDriver sets no device pixel ratio and emulates no phone")
-        self.before_ours(lambda: self.size_page_area(width, height))
-
-    def size_page_area(self, width, height):
         for _ in range(3):
             inner = self.evaluate("[window.innerWidth, window.innerHeight]")
             if inner == [width, height]:
