@@ -90,7 +90,7 @@ def run(engine, package, minutes, every, samples):
         for minute in range(0, minutes + 1, every):
             time.sleep(max(0.0, begun + minute * 60 - time.monotonic()))
             samples[engine][minute] = resident_mb(root)
-        page.end()
+        page.close()
     except Exception as error:  # a measurement: say what failed, and go on with the others
         samples[engine]["error"] = str(error)
     finally:
