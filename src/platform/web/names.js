@@ -7,7 +7,7 @@
 // characters a tick of the signal. Chromium and Firefox collect them soon; WebKit's collector
 // leaves them for minutes, and its memory climbs while the signal runs. A name is kept by the
 // address it was read from, and given again while the bytes there still spell it, so that the
-// calls Qt repeats every frame leave nothing behind. A name is any string at any address, a
+// calls Qt repeats every frame make no new strings. A name is any string at any address, a
 // literal or a temporary: what the bytes spell is what the caller gets, as before.
 addToLibrary({
     $emvalNames: "new Map()",
